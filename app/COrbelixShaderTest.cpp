@@ -1,0 +1,127 @@
+#include "COrbelixShaderTest.h"
+
+#include <cwchar>
+
+#include "CDummySceneNodeFactory.h"
+#include "COrbelixShaders.h"
+#include "OrbelixEngine.h"
+
+using namespace irr;
+using orbelix::shaders::COrbelixShaders;
+
+namespace
+{
+const video::SColor ClearMagenta(255, 255, 0, 255);
+const video::SColor ClearBlack(255, 0, 0, 0);
+const u16 ClearColorDepth = orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH;
+}
+
+COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* clock) :
+	m_pDevice(device),
+	m_pSmgr(device->getSceneManager()),
+	m_pDrv(device->getVideoDriver()),
+	m_pGui(device->getGUIEnvironment()),
+	m_pFs(device->getFileSystem()),
+	m_pFramerate(0),
+	m_pShadowMapView(0),
+	m_pLightViewNear(0),
+	m_pLightViewFar(0),
+	m_pCamera(0),
+	m_pShaders(0),
+	m_bLockFramerate(true),
+	m_iRenderShadows(orbelix::shaders::ESM_TRANSPARENT_COLOR),
+	m_iShadowQuality(orbelix::shaders::ESQ_LOMID),
+	m_pClock(clock ? clock : &m_cSteadyClock)
+{
+	CDummySceneNodeFactory* factory = new CDummySceneNodeFactory(m_pSmgr);
+	m_pSmgr->registerSceneNodeFactory(factory);
+
+	m_pShaders = new COrbelixShaders(m_pDevice);
+	m_pShaders->setShadowMode((orbelix::shaders::EShadowMode)m_iRenderShadows,
+			(orbelix::shaders::EShadowQuality)m_iShadowQuality);
+
+	factory->drop();
+
+	loadInitialScene();
+	buildPanel();
+	m_pDevice->setEventReceiver(this);
+	m_cNextFrame = m_pClock->now();
+}
+
+COrbelixShaderTest::~COrbelixShaderTest()
+{
+	delete m_pShaders;
+}
+
+bool COrbelixShaderTest::run()
+{
+	if (!m_pDevice || !m_pDevice->run())
+		return false;
+
+	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
+			video::SExposedVideoData(), 0);
+	if (m_pCamera)
+		renderLightViews();
+	renderScene();
+	m_pGui->drawAll();
+	m_pDrv->endScene();
+
+	showFramerate();
+	if (m_bLockFramerate)
+		paceFrame(*m_pClock, m_cNextFrame);
+	return true;
+}
+
+void COrbelixShaderTest::renderLightViews()
+{
+	scene::ICameraSceneNode* active = m_pSmgr->getActiveCamera();
+
+	/* Near light view: the scene as the near light camera sees it. */
+	if (m_pLightViewNear && m_pShaders->getLightCameraNear())
+	{
+		orbelix::engine::setRenderTarget(m_pDrv, m_pLightViewNear, ClearColorDepth, ClearBlack, 1.0f, 0);
+		m_pSmgr->setActiveCamera(m_pShaders->getLightCameraNear());
+		m_pSmgr->drawAll();
+	}
+
+	/* Far light view. */
+	if (m_pLightViewFar && m_pShaders->getLightCameraFar())
+	{
+		orbelix::engine::setRenderTarget(m_pDrv, m_pLightViewFar, ClearColorDepth, ClearBlack, 1.0f, 0);
+		m_pSmgr->setActiveCamera(m_pShaders->getLightCameraFar());
+		m_pSmgr->drawAll();
+	}
+
+	// Back to the viewer and the (now black) frame buffer.
+	m_pSmgr->setActiveCamera(active);
+	orbelix::engine::setRenderTarget(m_pDrv, 0, ClearColorDepth, ClearBlack, 1.0f, 0);
+}
+
+void COrbelixShaderTest::renderScene()
+{
+	if (!m_pShaders->getLightCameraNear() || !m_pShaders->getLightCameraFar())
+	{
+		m_pSmgr->drawAll();
+		return;
+	}
+
+	/* Shadow maps, then the scene with the shadowed materials switched to their shaders. */
+	m_pShaders->renderShadowMaps();
+	m_pShaders->applyRenderMaterials();
+	m_pSmgr->drawAll();
+	m_pShaders->restoreMaterials();
+}
+
+void COrbelixShaderTest::showFramerate()
+{
+	// A fixed buffer: the caption changes every frame and needs no heap.
+	wchar_t caption[64];
+	std::swprintf(caption, sizeof(caption) / sizeof(caption[0]), L"Framerate: %d FPS", (int)m_pDrv->getFPS());
+	m_pDevice->setWindowCaption(caption);
+	if (m_pFramerate)
+	{
+		wchar_t text[66];
+		std::swprintf(text, sizeof(text) / sizeof(text[0]), L" %ls", caption);
+		m_pFramerate->setText(text);
+	}
+}

@@ -1,0 +1,88 @@
+// The test bench: builds the scene, the shader manager, the test camera and
+// the control panel, and draws one frame per call of run().
+#ifndef ORBELIX_C_ORBELIX_SHADER_TEST_H
+#define ORBELIX_C_ORBELIX_SHADER_TEST_H
+
+#include <irrlicht.h>
+
+#include "IFrameClock.h"
+
+namespace orbelix
+{
+namespace shaders
+{
+class COrbelixShaders;
+}
+}
+
+class COrbelixShaderTest : public irr::IEventReceiver
+{
+public:
+	//! device: a running device, owned by the caller.
+	//! clock: the pacing clock, owned by the caller; null for the steady clock.
+	COrbelixShaderTest(irr::IrrlichtDevice* device, IFrameClock* clock = 0);
+	virtual ~COrbelixShaderTest();
+
+	//! Control panel events.
+	virtual bool OnEvent(const irr::SEvent& event);
+
+	//! One frame; false once the device has stopped.
+	bool run();
+
+	// Read access for tests and the benchmark.
+	orbelix::shaders::COrbelixShaders* getShaders() const { return m_pShaders; }
+	irr::scene::ICameraSceneNode* getCamera() const { return m_pCamera; }
+	irr::video::ITexture* getLightViewNear() const { return m_pLightViewNear; }
+	irr::video::ITexture* getLightViewFar() const { return m_pLightViewFar; }
+	irr::gui::IGUIImage* getShadowMapView() const { return m_pShadowMapView; }
+	bool isFramerateLocked() const { return m_bLockFramerate; }
+	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
+	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
+
+	//! The scene loaded at start.
+	static const irr::c8* const DefaultScene;
+
+private:
+	// Tests reach the scene-loading steps through this class.
+	friend class COrbelixShaderTestProbe;
+
+	COrbelixShaderTest(const COrbelixShaderTest&);
+	COrbelixShaderTest& operator=(const COrbelixShaderTest&);
+
+	// Scene loading (COrbelixShaderTestScene.cpp)
+	void loadInitialScene();
+	void reloadScene(const irr::io::path& fileName);
+	void adjustNodeMaterials(orbelix::shaders::COrbelixShaders* shaders, irr::scene::ISceneNode* node);
+	void adjustMaterial(orbelix::shaders::COrbelixShaders* shaders, irr::scene::ISceneNode* node, irr::u32 materialIndex);
+	void createCamera();
+
+	// Control panel (COrbelixShaderTestPanel.cpp)
+	void buildPanel();
+	irr::video::ITexture* getPreviewTexture(irr::s32 index) const;
+
+	// Frame step (COrbelixShaderTest.cpp)
+	void renderLightViews();
+	void renderScene();
+	void showFramerate();
+
+	irr::IrrlichtDevice* m_pDevice;
+	irr::scene::ISceneManager* m_pSmgr;
+	irr::video::IVideoDriver* m_pDrv;
+	irr::gui::IGUIEnvironment* m_pGui;
+	irr::io::IFileSystem* m_pFs;
+	irr::gui::IGUIStaticText* m_pFramerate;
+	irr::gui::IGUIImage* m_pShadowMapView;
+	irr::video::ITexture* m_pLightViewNear;
+	irr::video::ITexture* m_pLightViewFar;
+	irr::scene::ICameraSceneNode* m_pCamera;
+	orbelix::shaders::COrbelixShaders* m_pShaders;
+	bool m_bLockFramerate;
+	irr::s32 m_iRenderShadows;
+	irr::s32 m_iShadowQuality;
+	IFrameClock::time_point m_cNextFrame;
+
+	CSteadyFrameClock m_cSteadyClock;
+	IFrameClock* m_pClock;
+};
+
+#endif

@@ -1,0 +1,37 @@
+// Program entry: pick the window size, open the OpenGL window and run the
+// bench until the window is closed.
+#include <irrlicht.h>
+#include <cstdio>
+
+#include "COrbelixShaderTest.h"
+#include "WindowSize.h"
+
+int main()
+{
+	irr::core::dimension2du size(1024, 768);
+	irr::IrrlichtDevice* probe = irr::createDevice(irr::video::EDT_NULL,
+			irr::core::dimension2du(640, 480), 32, false, true, false, 0);
+	if (probe)
+	{
+		size = chooseWindowSize(probe->getVideoModeList());
+		probe->drop();
+	}
+
+	irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_OPENGL, size, 32, false, false, false, 0);
+	if (!device)
+	{
+		std::fprintf(stderr, "Could not create the OpenGL device.\n");
+		return 1;
+	}
+
+	{
+		COrbelixShaderTest bench(device);
+		while (bench.run())
+		{
+		}
+		// The engine goes first: its shader materials still refer to the
+		// callback that the bench's shader manager owns.
+		device->drop();
+	}
+	return 0;
+}

@@ -1,0 +1,215 @@
+#include "OrbelixEngine.h"
+
+#if !ORBELIX_IRRLICHT_1_9
+#include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#include <GL/gl.h>
+#else
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#endif
+#endif
+
+namespace orbelix
+{
+namespace engine
+{
+
+const char* getEngineVersion()
+{
+	return IRRLICHT_SDK_VERSION;
+}
+
+#if ORBELIX_IRRLICHT_1_9
+
+bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
+		irr::video::SColor clearColor, irr::f32 clearDepth, irr::u8 clearStencil,
+		const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect)
+{
+	return driver->beginScene(clearFlag, clearColor, clearDepth, clearStencil, videoData, sourceRect);
+}
+
+bool setRenderTarget(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+		irr::u16 clearFlag, irr::video::SColor clearColor, irr::f32 clearDepth, irr::u8 clearStencil)
+{
+	return driver->setRenderTarget(texture, clearFlag, clearColor, clearDepth, clearStencil);
+}
+
+irr::s32 getVertexShaderConstantID(irr::video::IMaterialRendererServices* services, const irr::c8* name)
+{
+	return services->getVertexShaderConstantID(name);
+}
+
+irr::s32 getPixelShaderConstantID(irr::video::IMaterialRendererServices* services, const irr::c8* name)
+{
+	return services->getPixelShaderConstantID(name);
+}
+
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count)
+{
+	return services->setVertexShaderConstant(index, floats, count);
+}
+
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count)
+{
+	return services->setVertexShaderConstant(index, ints, count);
+}
+
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count)
+{
+	return services->setPixelShaderConstant(index, floats, count);
+}
+
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count)
+{
+	return services->setPixelShaderConstant(index, ints, count);
+}
+
+void updateMatrices(irr::scene::ICameraSceneNode* camera)
+{
+	camera->updateMatrices();
+}
+
+irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool updateCursor)
+{
+	return cursor->getPosition(updateCursor);
+}
+
+#else // 1.8
+
+bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
+		irr::video::SColor clearColor, irr::f32 /*clearDepth*/, irr::u8 /*clearStencil*/,
+		const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect)
+{
+	return driver->beginScene((clearFlag & ECBF_COLOR) != 0, (clearFlag & ECBF_DEPTH) != 0,
+			clearColor, videoData, sourceRect);
+}
+
+bool setRenderTarget(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+		irr::u16 clearFlag, irr::video::SColor clearColor, irr::f32 /*clearDepth*/, irr::u8 /*clearStencil*/)
+{
+	return driver->setRenderTarget(texture, (clearFlag & ECBF_COLOR) != 0,
+			(clearFlag & ECBF_DEPTH) != 0, clearColor);
+}
+
+// 1.8 sets uniforms by name only. An id here is an index into a table of
+// the names asked for so far; whether the bound program declares a name is
+// asked of OpenGL, as 1.9 does.
+namespace
+{
+std::vector<std::string> g_aConstantNames;
+
+#ifdef _WIN32
+typedef GLint (APIENTRY *PFNGETUNIFORMLOCATION)(GLuint, const char*);
+PFNGETUNIFORMLOCATION getUniformLocationProc()
+{
+	static PFNGETUNIFORMLOCATION proc = reinterpret_cast<PFNGETUNIFORMLOCATION>(
+			reinterpret_cast<void*>(wglGetProcAddress("glGetUniformLocation")));
+	return proc;
+}
+#ifndef GL_CURRENT_PROGRAM
+#define GL_CURRENT_PROGRAM 0x8B8D
+#endif
+#endif
+
+bool boundProgramLacks(const irr::c8* name)
+{
+	GLint program = 0;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+	if (program == 0)
+		return false; // no program to ask: let the engine decide by name
+#ifdef _WIN32
+	PFNGETUNIFORMLOCATION getLocation = getUniformLocationProc();
+	if (!getLocation)
+		return false;
+	return getLocation(static_cast<GLuint>(program), name) < 0;
+#else
+	return glGetUniformLocation(static_cast<GLuint>(program), name) < 0;
+#endif
+}
+
+irr::s32 constantID(const irr::c8* name)
+{
+	if (!name || boundProgramLacks(name))
+		return -1;
+	for (size_t i = 0; i < g_aConstantNames.size(); ++i)
+	{
+		if (g_aConstantNames[i] == name)
+			return static_cast<irr::s32>(i);
+	}
+	g_aConstantNames.push_back(name);
+	return static_cast<irr::s32>(g_aConstantNames.size() - 1);
+}
+
+const irr::c8* constantName(irr::s32 index)
+{
+	if (index < 0 || static_cast<size_t>(index) >= g_aConstantNames.size())
+		return 0;
+	return g_aConstantNames[index].c_str();
+}
+} // end anonymous namespace
+
+irr::s32 getVertexShaderConstantID(irr::video::IMaterialRendererServices*, const irr::c8* name)
+{
+	return constantID(name);
+}
+
+irr::s32 getPixelShaderConstantID(irr::video::IMaterialRendererServices*, const irr::c8* name)
+{
+	return constantID(name);
+}
+
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count)
+{
+	const irr::c8* name = constantName(index);
+	return name && services->setVertexShaderConstant(name, floats, count);
+}
+
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count)
+{
+	const irr::c8* name = constantName(index);
+	return name && services->setVertexShaderConstant(name, ints, count);
+}
+
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count)
+{
+	const irr::c8* name = constantName(index);
+	return name && services->setPixelShaderConstant(name, floats, count);
+}
+
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count)
+{
+	const irr::c8* name = constantName(index);
+	return name && services->setPixelShaderConstant(name, ints, count);
+}
+
+// 1.8 rebuilds a camera's view matrix and frustum only in render(), which
+// also loads them into the driver: keep the driver's transforms as they were.
+void updateMatrices(irr::scene::ICameraSceneNode* camera)
+{
+	irr::video::IVideoDriver* driver = camera->getSceneManager() ? camera->getSceneManager()->getVideoDriver() : 0;
+	if (!driver)
+	{
+		camera->render();
+		return;
+	}
+	const irr::core::matrix4 projection = driver->getTransform(irr::video::ETS_PROJECTION);
+	const irr::core::matrix4 view = driver->getTransform(irr::video::ETS_VIEW);
+	camera->render();
+	driver->setTransform(irr::video::ETS_PROJECTION, projection);
+	driver->setTransform(irr::video::ETS_VIEW, view);
+}
+
+// 1.8 always asks the device for the cursor.
+irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool /*updateCursor*/)
+{
+	return cursor->getPosition();
+}
+
+#endif
+
+} // end namespace engine
+} // end namespace orbelix

@@ -1,0 +1,80 @@
+// The only place that knows which Irrlicht version the bench is built with.
+//
+// The program is written against the 1.9 interface: clear flags on
+// beginScene and setRenderTarget, shader constants set through ids, camera
+// matrices refreshed on demand and the cursor read with an explicit refresh.
+// On 1.9 every function here forwards to the engine; on 1.8 it maps the call
+// onto the older interface with the same effect.
+#ifndef ORBELIX_ENGINE_H
+#define ORBELIX_ENGINE_H
+
+#include <irrlicht.h>
+
+#if IRRLICHT_VERSION_MAJOR > 1 || (IRRLICHT_VERSION_MAJOR == 1 && IRRLICHT_VERSION_MINOR >= 9)
+#define ORBELIX_IRRLICHT_1_9 1
+#else
+#define ORBELIX_IRRLICHT_1_9 0
+#endif
+
+namespace orbelix
+{
+namespace engine
+{
+
+#if ORBELIX_IRRLICHT_1_9
+using irr::video::E_CLEAR_BUFFER_FLAG;
+using irr::video::ECBF_NONE;
+using irr::video::ECBF_COLOR;
+using irr::video::ECBF_DEPTH;
+using irr::video::ECBF_STENCIL;
+using irr::video::ECBF_ALL;
+#else
+//! Buffers to clear, as 1.9 names them.
+enum E_CLEAR_BUFFER_FLAG
+{
+	ECBF_NONE = 0,
+	ECBF_COLOR = 1,
+	ECBF_DEPTH = 2,
+	ECBF_STENCIL = 4,
+	ECBF_ALL = ECBF_COLOR | ECBF_DEPTH | ECBF_STENCIL
+};
+#endif
+
+//! Engine version as "major.minor.revision", for logs and the benchmark.
+const char* getEngineVersion();
+
+//! Starts a frame, clearing the buffers named in clearFlag.
+//! On 1.8 the depth buffer is always cleared to 1.0 and the stencil buffer
+//! whenever the device has one; the bench asks for neither anything else nor
+//! a stencil buffer.
+bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
+		irr::video::SColor clearColor, irr::f32 clearDepth, irr::u8 clearStencil,
+		const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect);
+
+//! Binds a render-target texture (null: the frame buffer) and clears the
+//! buffers named in clearFlag.
+bool setRenderTarget(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+		irr::u16 clearFlag, irr::video::SColor clearColor, irr::f32 clearDepth, irr::u8 clearStencil);
+
+//! Id of a uniform of the shader program being bound, -1 if the program does
+//! not declare it. Only valid inside OnSetConstants.
+irr::s32 getVertexShaderConstantID(irr::video::IMaterialRendererServices* services, const irr::c8* name);
+irr::s32 getPixelShaderConstantID(irr::video::IMaterialRendererServices* services, const irr::c8* name);
+
+//! Sets a uniform by the id from the functions above; an id of -1 does nothing.
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count);
+bool setVertexShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count);
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::f32* floats, int count);
+bool setPixelShaderConstant(irr::video::IMaterialRendererServices* services, irr::s32 index, const irr::s32* ints, int count);
+
+//! Recomputes the camera's view matrix and frustum from its pose now,
+//! leaving the driver's transforms as they were.
+void updateMatrices(irr::scene::ICameraSceneNode* camera);
+
+//! The cursor position; with updateCursor the device is asked afresh.
+irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool updateCursor);
+
+} // end namespace engine
+} // end namespace orbelix
+
+#endif

@@ -1,0 +1,33 @@
+// Draws the view frustum of a camera as twelve white lines.
+#ifndef ORBELIX_C_SCENE_NODE_CAM_FOV_H
+#define ORBELIX_C_SCENE_NODE_CAM_FOV_H
+
+#include <irrlicht.h>
+
+namespace orbelix
+{
+namespace scenenodes
+{
+
+class CSceneNodeCamFOV : public irr::scene::ISceneNode
+{
+public:
+	//! camera: the camera watched; not grabbed.
+	CSceneNodeCamFOV(irr::scene::ICameraSceneNode* camera, irr::scene::ISceneNode* parent,
+			irr::scene::ISceneManager* smgr, irr::s32 id);
+	virtual ~CSceneNodeCamFOV();
+
+	virtual void OnRegisterSceneNode();
+	virtual void render();
+	virtual const irr::core::aabbox3df& getBoundingBox() const;
+
+private:
+	irr::scene::ICameraSceneNode* m_pCamera;
+	irr::core::aabbox3df m_cBox;
+	irr::video::SMaterial m_cMaterial;
+};
+
+} // end namespace scenenodes
+} // end namespace orbelix
+
+#endif

@@ -1,0 +1,2 @@
+#include "CStartingGridSceneNode.h"
+// placeholder until implemented

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs what the bench needs from Debian and builds the engine once into a
+# cache outside the build tree. Safe to run again: every step checks first.
+#
+#   ORBELIX_CACHE   cache folder (default: ~/.cache/orbelix)
+#
+# Prints the engine folder (include/ and lib/) as its last line.
+set -euo pipefail
+
+IRR_VERSION=1.8.5
+IRR_MAX_TEXTURES=8
+CACHE="${ORBELIX_CACHE:-$HOME/.cache/orbelix}"
+ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
+
+PACKAGES=(
+  build-essential cmake pkg-config dpkg-dev
+  xvfb xauth mesa-utils libgl1-mesa-dri
+  libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxxf86vm-dev libxext-dev libxcursor-dev
+  libpng-dev zlib1g-dev libjpeg-dev libbz2-dev
+  libgtest-dev
+  libfreetype-dev fonts-dejavu-core
+)
+
+log() { echo "setup: $*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+apt_updated=0
+apt_update_once() {
+  if [ "$apt_updated" -eq 0 ]; then
+    as_root apt-get update -qq >&2
+    apt_updated=1
+  fi
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages)
+  [ -z "$missing" ] && return 0
+  log "installing:" $missing
+  apt_update_once
+  # shellcheck disable=SC2086
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >&2
+}
+
+# Source lists are made from the machine's own binary lists, so no host is
+# named here: each "deb" entry gains a matching "deb-src" entry.
+enable_source_lists() {
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
+    return 0
+  fi
+  log "enabling Debian source lists"
+  local f out
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    out="/etc/apt/sources.list.d/orbelix-src-$(basename "$f")"
+    sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' "$f" | as_root tee "$out" >/dev/null
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/orbelix-src.list >/dev/null
+  fi
+  apt_updated=0
+}
+
+build_engine() {
+  if [ -f "$ENGINE_DIR/lib/libIrrlicht.a" ] && [ -f "$ENGINE_DIR/include/irrlicht.h" ]; then
+    return 0
+  fi
+  enable_source_lists
+  apt_update_once
+  local work="$CACHE/src-$IRR_VERSION"
+  rm -rf "$work"
+  mkdir -p "$work"
+  log "fetching the engine's Debian source package"
+  (cd "$work" && apt-get source -qq "irrlicht=$IRR_VERSION*" >&2 2>/dev/null || apt-get source -qq irrlicht >&2)
+  local src
+  src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'irrlicht-*' | head -n 1)
+  [ -n "$src" ] || { log "engine source not found"; exit 1; }
+
+  local cfg="$src/include/IrrCompileConfig.h"
+  # The file may have CRLF line endings; keep them.
+  sed -i -E "s/(#define _IRR_MATERIAL_MAX_TEXTURES_)[[:space:]]+[0-9]+/\1 $IRR_MAX_TEXTURES/" "$cfg"
+  grep -q "_IRR_MATERIAL_MAX_TEXTURES_ $IRR_MAX_TEXTURES" "$cfg" || { log "could not set texture layers"; exit 1; }
+
+  log "building the engine (static, $IRR_MAX_TEXTURES texture layers)"
+  # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
+  (cd "$src/source/Irrlicht" && \
+    NDEBUG=1 CXXFLAGS="-O2 -fPIC" CFLAGS="-O2 -fPIC" \
+    make -j"$(nproc)" staticlib >&2)
+  mkdir -p "$ENGINE_DIR/lib" "$ENGINE_DIR/include"
+  cp "$src"/lib/Linux/libIrrlicht.a "$ENGINE_DIR/lib/"
+  cp "$src"/include/*.h "$ENGINE_DIR/include/"
+  echo "$IRR_VERSION $IRR_MAX_TEXTURES" > "$ENGINE_DIR/VERSION"
+  rm -rf "$work"
+}
+
+install_packages
+build_engine
+echo "$ENGINE_DIR"

@@ -1,0 +1,72 @@
+// Creates the eight GLSL shader materials and feeds their uniforms.
+#ifndef ORBELIX_C_ORBELIX_SHADER_CALLBACK_H
+#define ORBELIX_C_ORBELIX_SHADER_CALLBACK_H
+
+#include <irrlicht.h>
+
+namespace orbelix
+{
+namespace shaders
+{
+
+//! Index of a shader material in the callback's table.
+enum EShaderMaterial
+{
+	ESHM_SOLID_ONE_TEXTURE = 0,
+	ESHM_SOLID_TWO_TEXTURES = 1,
+	ESHM_SOLID_THREE_TEXTURES = 2,
+	ESHM_TRANSPARENT = 3,
+	ESHM_DEPTH = 4,
+	ESHM_TRANSPARENT_COLOR = 6,
+	ESHM_DEPTH_FULL = 7,
+	ESHM_DEPTH_NO = 10,
+	ESHM_COUNT = 11
+};
+
+class COrbelixShaderCallback : public irr::video::IShaderConstantSetCallBack
+{
+public:
+	COrbelixShaderCallback(irr::video::IVideoDriver* driver, irr::s32 rttSize);
+
+	void createMaterials();
+	irr::s32 getMaterial(EShaderMaterial material) const;
+
+	void setShadowMode(irr::s32 mode);
+	void setRenderPass(irr::s32 pass);
+	void setRttSize(irr::s32 size);
+
+	void captureNearCamera(irr::scene::ICameraSceneNode* camera);
+	void captureFarCamera(irr::scene::ICameraSceneNode* camera);
+
+	virtual void OnSetConstants(irr::video::IMaterialRendererServices* services, irr::s32 userData);
+
+	// Read access for tests and the benchmark.
+	irr::s32 getRenderPass() const { return m_iPass; }
+	irr::s32 getShadowMode() const { return m_iShadowMode; }
+	irr::s32 getRttSize() const { return m_iRttSize; }
+	const irr::core::vector3df& getLight() const { return m_vLight; }
+
+private:
+	enum EUniformGroup { EUG_DEPTH = 0, EUG_COLOR = 1, EUG_RENDER = 2, EUG_COUNT = 3 };
+	enum { UNIFORM_COUNT = 18 };
+
+	irr::video::IVideoDriver* m_pDriver;
+	irr::s32 m_aMaterials[ESHM_COUNT];
+	irr::s32 m_aTextureUnits[3];
+	irr::s32 m_aShadowUnits[6];
+	irr::s32 m_iRttSize;
+	irr::s32 m_iPass;
+	irr::s32 m_iShadowMode;
+	irr::f32 m_fMaxDepth;
+	irr::core::matrix4 m_mNearProj;
+	irr::core::matrix4 m_mNearView;
+	irr::core::matrix4 m_mFarProj;
+	irr::core::matrix4 m_mFarView;
+	irr::core::vector3df m_vLight;
+	irr::s32 m_aUniforms[EUG_COUNT][UNIFORM_COUNT];
+};
+
+} // end namespace shaders
+} // end namespace orbelix
+
+#endif

@@ -1,0 +1,124 @@
+// The shadow-mapping technique: shadow-map render targets, the two light
+// cameras, the registry of shadowed materials and the per-frame shadow pass.
+#ifndef ORBELIX_C_ORBELIX_SHADERS_H
+#define ORBELIX_C_ORBELIX_SHADERS_H
+
+#include <irrlicht.h>
+#include <vector>
+
+#include "COrbelixShaderCallback.h"
+
+namespace orbelix
+{
+namespace shaders
+{
+
+//! Number of shadow maps each light camera renders.
+enum EShadowMode
+{
+	ESM_OFF = 0,
+	ESM_SOLID = 1,
+	ESM_SOLID_TRANSPARENT = 2,
+	ESM_TRANSPARENT_COLOR = 3
+};
+
+//! Side length of every shadow map, 16384 (top) down to 512 (poor).
+enum EShadowQuality
+{
+	ESQ_TOP = 0,
+	ESQ_HIGH = 1,
+	ESQ_HIMID = 2,
+	ESQ_LOMID = 3,
+	ESQ_LOW = 4,
+	ESQ_POOR = 5
+};
+
+//! Shadow-map slots; each has a texture name prefix and a material layer.
+enum EShadowMap
+{
+	ESMAP_NEAR_SOLID = 0,
+	ESMAP_NEAR_TRANSPARENT = 1,
+	ESMAP_NEAR_TCOLOR = 2,
+	ESMAP_FAR_SOLID = 3,
+	ESMAP_FAR_TRANSPARENT = 4,
+	ESMAP_FAR_TCOLOR = 5,
+	ESMAP_COUNT = 6
+};
+
+//! One registered material of a node.
+struct SMaterialEntry
+{
+	irr::u32 materialIndex;
+	irr::s32 solidMapType;
+	irr::s32 transMapType;
+	irr::s32 colorMapType;
+	irr::s32 renderType;
+	irr::s32 initialType;
+};
+
+//! One registered scene node; the scene manager owns the node.
+struct SNodeEntry
+{
+	irr::scene::ISceneNode* node;
+	bool visible;
+	std::vector<SMaterialEntry> materials;
+};
+
+class COrbelixShaders
+{
+public:
+	COrbelixShaders(irr::IrrlichtDevice* device);
+	virtual ~COrbelixShaders();
+
+	void setShadowMode(EShadowMode mode, EShadowQuality quality);
+	void initLightCameras();
+	void addNodeMaterial(irr::scene::ISceneNode* node, irr::u32 materialIndex, irr::s32 renderMaterial);
+	void clearNodes();
+
+	irr::scene::ICameraSceneNode* getLightCameraNear() const;
+	irr::scene::ICameraSceneNode* getLightCameraFar() const;
+	irr::video::ITexture* getShadowMap(EShadowMap map) const;
+	irr::s32 getShaderMaterial(EShaderMaterial material) const;
+	irr::core::vector3df getLightDirection() const;
+	void setLightDirection(const irr::core::vector3df& direction);
+
+	//! Per frame, while both light cameras exist.
+	void renderShadowMaps();
+	void applyRenderMaterials();
+	void restoreMaterials();
+
+	//! Side length in pixels of the maps of a quality (512 for unknown values).
+	static irr::u32 getShadowMapSize(EShadowQuality quality);
+
+	// Read access for tests and the benchmark.
+	const std::vector<SNodeEntry>& getNodes() const { return m_vNodes; }
+	COrbelixShaderCallback* getCallback() const { return m_pCallback; }
+	EShadowMode getShadowMode() const { return m_eMode; }
+	EShadowQuality getShadowQuality() const { return m_eQuality; }
+
+private:
+	COrbelixShaders(const COrbelixShaders&);
+	COrbelixShaders& operator=(const COrbelixShaders&);
+
+	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
+
+	irr::IrrlichtDevice* m_pDevice;
+	irr::video::IVideoDriver* m_pDriver;
+	irr::scene::ISceneManager* m_pSmgr;
+	irr::scene::ICameraSceneNode* m_pLightCamNear;
+	irr::scene::ICameraSceneNode* m_pLightCamFar;
+	irr::scene::ICameraSceneNode* m_pActiveCamera;
+	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT];
+	COrbelixShaderCallback* m_pCallback;
+	EShadowMode m_eMode;
+	EShadowQuality m_eQuality;
+	irr::core::vector3df m_vLightDir;
+	std::vector<SNodeEntry> m_vNodes;
+	irr::f32 m_fNearRange;
+	irr::f32 m_fFarRange;
+};
+
+} // end namespace shaders
+} // end namespace orbelix
+
+#endif

@@ -1,0 +1,66 @@
+#include "TestDevices.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace irr;
+
+namespace
+{
+void quietLog(IrrlichtDevice* device)
+{
+	// Expected engine warnings (maps looked up before they exist) would drown
+	// the test output; errors still show.
+	if (device && !std::getenv("ORBELIX_TEST_VERBOSE"))
+		device->getLogger()->setLogLevel(ELL_ERROR);
+}
+}
+
+std::string fixturePath(const std::string& name)
+{
+	return std::string(ORBELIX_FIXTURES_DIR) + "/" + name;
+}
+
+void NullDeviceTest::SetUp()
+{
+	m_pDevice = createDevice(video::EDT_NULL, core::dimension2du(1024, 768), 32, false, false, false, 0);
+	ASSERT_NE(m_pDevice, nullptr);
+	quietLog(m_pDevice);
+	m_pSmgr = m_pDevice->getSceneManager();
+	m_pDriver = m_pDevice->getVideoDriver();
+	m_pGui = m_pDevice->getGUIEnvironment();
+}
+
+void NullDeviceTest::TearDown()
+{
+	if (m_pDevice)
+		m_pDevice->drop();
+	m_pDevice = nullptr;
+}
+
+IrrlichtDevice* createOpenGLDevice(u32 width, u32 height)
+{
+	IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(width, height), 32, false, false, false, 0);
+	quietLog(device);
+	return device;
+}
+
+void OpenGLTest::SetUp()
+{
+	m_pDevice = createOpenGLDevice();
+	ASSERT_NE(m_pDevice, nullptr) << "no OpenGL device: is DISPLAY set (Xvfb)?";
+	m_pSmgr = m_pDevice->getSceneManager();
+	m_pDriver = m_pDevice->getVideoDriver();
+	m_pGui = m_pDevice->getGUIEnvironment();
+}
+
+void OpenGLTest::TearDown()
+{
+	if (m_pDevice)
+	{
+		m_pDevice->closeDevice();
+		m_pDevice->run();
+		m_pDevice->drop();
+	}
+	m_pDevice = nullptr;
+}
