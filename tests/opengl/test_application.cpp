@@ -1,9 +1,56 @@
+// The frame loop as a user sees it: the caption, the panel's frame-rate
+// text, and closing the window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 #include "COrbelixShaderTest.h"
+#include "GuiHelpers.h"
 #include "TestDevices.h"
+#include "TestWindow.h"
 
 using namespace irr;
+
+namespace
+{
+//! A clock that never waits, so paced frames do not slow the suite.
+class CNoWaitClock : public IFrameClock
+{
+public:
+	virtual time_point now() { return std::chrono::steady_clock::now(); }
+	virtual void sleepFor(std::chrono::milliseconds duration) { m_cSlept += duration; }
+	std::chrono::milliseconds m_cSlept = std::chrono::milliseconds(0);
+};
+}
+
+TEST_F(OpenGLTest, CaptionAndPanelShowTheFrameRateAfterEachFrame)
+{
+	CNoWaitClock clock;
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	gui::IGUIElement* text = findGuiElement("framerate", gui::EGUIET_STATIC_TEXT, m_pGui->getRootGUIElement());
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(core::stringw(text->getText()), core::stringw(L"Framerate")) << "before the first frame";
+
+	ASSERT_TRUE(bench.run());
+	const std::string caption = windowCaption(m_pDevice);
+	EXPECT_TRUE(std::regex_match(caption, std::regex("Framerate: -?[0-9]+ FPS"))) << caption;
+	EXPECT_EQ(core::stringc(text->getText()), core::stringc((" " + caption).c_str()));
+}
+
+TEST_F(OpenGLTest, PacingSleepsOnlyWhileLocked)
+{
+	CNoWaitClock clock;
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	ASSERT_TRUE(bench.isFramerateLocked());
+	ASSERT_TRUE(bench.run());
+	EXPECT_GT(clock.m_cSlept.count(), 0) << "a fast first frame waits for its 10 ms slot";
+}
 
 TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 {
@@ -11,4 +58,34 @@ TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 	EXPECT_TRUE(bench.run());
 	m_pDevice->closeDevice();
 	EXPECT_FALSE(bench.run());
+	EXPECT_FALSE(bench.run()) << "and stays ended";
+}
+
+TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
+{
+	// The real program, started in the project folder, closed as a window
+	// manager closes a window.
+	const pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0)
+	{
+		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+			_exit(126);
+		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
+		_exit(127);
+	}
+
+	bool closed = false;
+	for (int attempt = 0; attempt < 1200 && !closed; ++attempt)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		closed = closeWindowWithCaption("Framerate: ");
+	}
+	int status = 0;
+	if (!closed)
+		kill(child, SIGKILL);
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(closed) << "the bench's window never showed its frame rate";
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
 }

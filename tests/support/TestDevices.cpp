@@ -7,12 +7,24 @@ using namespace irr;
 
 namespace
 {
-void quietLog(IrrlichtDevice* device)
+// Expected engine warnings (maps looked up before they exist) would drown
+// the test output; errors still show.
+ELOG_LEVEL testLogLevel()
 {
-	// Expected engine warnings (maps looked up before they exist) would drown
-	// the test output; errors still show.
-	if (device && !std::getenv("ORBELIX_TEST_VERBOSE"))
-		device->getLogger()->setLogLevel(ELL_ERROR);
+	return std::getenv("ORBELIX_TEST_VERBOSE") ? ELL_INFORMATION : ELL_ERROR;
+}
+
+IrrlichtDevice* createTestDevice(video::E_DRIVER_TYPE driverType, u32 width, u32 height)
+{
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = driverType;
+	parameters.WindowSize = core::dimension2du(width, height);
+	parameters.Bits = 32;
+	parameters.Fullscreen = false;
+	parameters.Stencilbuffer = false;
+	parameters.Vsync = false;
+	parameters.LoggingLevel = testLogLevel();
+	return createDeviceEx(parameters);
 }
 }
 
@@ -23,9 +35,8 @@ std::string fixturePath(const std::string& name)
 
 void NullDeviceTest::SetUp()
 {
-	m_pDevice = createDevice(video::EDT_NULL, core::dimension2du(1024, 768), 32, false, false, false, 0);
+	m_pDevice = createTestDevice(video::EDT_NULL, 1024, 768);
 	ASSERT_NE(m_pDevice, nullptr);
-	quietLog(m_pDevice);
 	m_pSmgr = m_pDevice->getSceneManager();
 	m_pDriver = m_pDevice->getVideoDriver();
 	m_pGui = m_pDevice->getGUIEnvironment();
@@ -40,9 +51,7 @@ void NullDeviceTest::TearDown()
 
 IrrlichtDevice* createOpenGLDevice(u32 width, u32 height)
 {
-	IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(width, height), 32, false, false, false, 0);
-	quietLog(device);
-	return device;
+	return createTestDevice(video::EDT_OPENGL, width, height);
 }
 
 void OpenGLTest::SetUp()

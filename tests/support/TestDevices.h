@@ -6,8 +6,9 @@
 #include <irrlicht.h>
 #include <string>
 
-//! Every test runs in a fresh scratch folder whose "data" points at the
-//! project's data, so files the program writes never land in the sources.
+//! Every test program runs in a scratch folder whose "data" and "fixtures"
+//! point at the project's data and tests/fixtures, so files the program
+//! writes never land in the sources.
 std::string testWorkingDirectory();
 
 //! Path of a file below tests/fixtures.

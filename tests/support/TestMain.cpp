@@ -1,5 +1,6 @@
 // Runs the tests of one group inside a scratch folder that sees the
-// project's data through a link.
+// project's data (and the test fixtures) through links, as "data/..." and
+// "fixtures/...".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,7 +32,10 @@ int main(int argc, char** argv)
 	}
 	g_sWorkDir = pattern;
 	const std::string data = std::string(ORBELIX_SOURCE_DIR) + "/data";
-	if (symlink(data.c_str(), (g_sWorkDir + "/data").c_str()) != 0 || chdir(g_sWorkDir.c_str()) != 0)
+	const std::string fixtures = ORBELIX_FIXTURES_DIR;
+	if (symlink(data.c_str(), (g_sWorkDir + "/data").c_str()) != 0
+			|| symlink(fixtures.c_str(), (g_sWorkDir + "/fixtures").c_str()) != 0
+			|| chdir(g_sWorkDir.c_str()) != 0)
 	{
 		std::perror("test folder");
 		return 1;

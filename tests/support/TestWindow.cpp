@@ -1,0 +1,67 @@
+#include "TestWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+std::string fetchName(Display* display, Window window)
+{
+	char* name = nullptr;
+	std::string result;
+	if (XFetchName(display, window, &name) && name)
+	{
+		result = name;
+		XFree(name);
+	}
+	return result;
+}
+
+Window findByCaption(Display* display, Window parent, const std::string& prefix)
+{
+	if (fetchName(display, parent).compare(0, prefix.size(), prefix) == 0 && parent != DefaultRootWindow(display))
+		return parent;
+	Window root, ancestor, *children = nullptr;
+	unsigned int count = 0;
+	Window found = 0;
+	if (XQueryTree(display, parent, &root, &ancestor, &children, &count))
+	{
+		for (unsigned int i = 0; i < count && !found; ++i)
+			found = findByCaption(display, children[i], prefix);
+		if (children)
+			XFree(children);
+	}
+	return found;
+}
+}
+
+std::string windowCaption(irr::IrrlichtDevice* device)
+{
+	const irr::video::SExposedVideoData& data = device->getVideoDriver()->getExposedVideoData();
+	Display* display = static_cast<Display*>(data.OpenGLLinux.X11Display);
+	if (!display)
+		return std::string();
+	return fetchName(display, static_cast<Window>(data.OpenGLLinux.X11Window));
+}
+
+bool closeWindowWithCaption(const std::string& prefix)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	const Window window = findByCaption(display, DefaultRootWindow(display), prefix);
+	if (window)
+	{
+		XEvent event = {};
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", True);
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = XInternAtom(display, "WM_DELETE_WINDOW", False);
+		event.xclient.data.l[1] = CurrentTime;
+		XSendEvent(display, window, False, NoEventMask, &event);
+		XFlush(display);
+	}
+	XCloseDisplay(display);
+	return window != 0;
+}

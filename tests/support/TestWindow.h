@@ -1,0 +1,17 @@
+// The X11 side of an OpenGL test window: its caption, and closing it as a
+// window manager would.
+#ifndef ORBELIX_TEST_WINDOW_H
+#define ORBELIX_TEST_WINDOW_H
+
+#include <irrlicht.h>
+#include <string>
+
+//! The window caption of a device, as the X server has it.
+std::string windowCaption(irr::IrrlichtDevice* device);
+
+//! Looks for a top-level window whose caption starts with prefix on the
+//! display in DISPLAY and asks it to close (WM_DELETE_WINDOW). False if
+//! there is no such window.
+bool closeWindowWithCaption(const std::string& prefix);
+
+#endif
