@@ -9,31 +9,50 @@ namespace orbelix
 namespace scenenodes
 {
 
+//! Mouse and keyboard control of one camera: look (left button), move (right
+//! button), pan (middle button), roll (Space held), up vector reset (Return),
+//! dolly (wheel) and far distance (right button and wheel). Camera changes are
+//! made per event, not per frame; no event is ever absorbed.
 class CMyCameraAnimator : public irr::scene::ISceneNodeAnimator
 {
 public:
 	//! device: used for its cursor control only; not grabbed.
 	CMyCameraAnimator(irr::IrrlichtDevice* device);
 
+	//! A camera node passed here becomes the camera driven; other nodes are ignored.
 	virtual void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs);
+	//! Not clonable: always null.
 	virtual irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode* node, irr::scene::ISceneManager* newManager = 0);
 	virtual bool isEventReceiverEnabled() const;
+	//! Ignores every event until a camera is known; always returns false.
 	virtual bool OnEvent(const irr::SEvent& event);
 
-	//! Pitch and yaw in degrees.
+	//! Pitch and yaw in degrees, stored as given. With a camera, turns it to
+	//! look that way and takes the cursor position as the start of the next drag.
 	void setViewAngles(irr::f32 pitch, irr::f32 yaw);
 
 private:
+	void onKey(const irr::SEvent::SKeyInput& key);
+	void onMouse(const irr::SEvent::SMouseInput& mouse);
+	void onMouseMoved(irr::s32 x, irr::s32 y);
+	void onWheel(irr::f32 wheel);
+	void roll(irr::s32 dx);
+	void look(irr::s32 dx, irr::s32 dy);
+	void move(irr::s32 dx, irr::s32 dy);
+	void pan(irr::s32 dx, irr::s32 dy);
+	//! Puts the camera there, looking along m_vDirection.
+	void placeCamera(const irr::core::vector3df& position);
+
 	irr::core::position2di m_cMousePos;
 	irr::core::vector3df m_vDirection;
-	irr::IrrlichtDevice* m_pDevice;
+	irr::IrrlichtDevice* m_pDevice; // not owned
 	bool m_bLeftButton;
 	bool m_bRightButton;
 	bool m_bMiddleButton;
 	bool m_bRoll;
 	irr::f32 m_fPitch;
 	irr::f32 m_fYaw;
-	irr::scene::ICameraSceneNode* m_pCamera;
+	irr::scene::ICameraSceneNode* m_pCamera; // not owned; the camera owns this animator
 };
 
 } // end namespace scenenodes

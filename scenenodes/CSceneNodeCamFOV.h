@@ -9,6 +9,9 @@ namespace orbelix
 namespace scenenodes
 {
 
+//! Draws the twelve edges of a camera's view frustum in world space, in the
+//! solid pass. Its bounding box is the box around the frustum drawn last
+//! (-1..1 until the first draw), so culling tests exactly what it draws.
 class CSceneNodeCamFOV : public irr::scene::ISceneNode
 {
 public:
@@ -22,7 +25,7 @@ public:
 	virtual const irr::core::aabbox3df& getBoundingBox() const;
 
 private:
-	irr::scene::ICameraSceneNode* m_pCamera;
+	irr::scene::ICameraSceneNode* m_pCamera; // not owned; may be null
 	irr::core::aabbox3df m_cBox;
 	irr::video::SMaterial m_cMaterial;
 };
