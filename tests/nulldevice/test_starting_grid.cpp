@@ -154,6 +154,11 @@ struct SLayoutCase
 	f32 m_fTolerance;
 };
 
+void PrintTo(const SLayoutCase& c, std::ostream* out)
+{
+	*out << c.m_sLabel;
+}
+
 class StartingGridLayoutTest : public StartingGridTest, public testing::WithParamInterface<SLayoutCase>
 {
 };
@@ -456,4 +461,39 @@ TEST_F(StartingGridTest, WithoutTexturesTheMarblesStandBare)
 		EXPECT_EQ(marble->getMaterial(0).getTexture(0), nullptr) << marble->getName();
 	}
 	expectMarblesAt(grid, DefaultRows, Near);
+}
+
+// ---------------------------------------------------------------------------
+// Marble data
+
+TEST_F(StartingGridTest, MarbleMeshIsASphereOfRadius2_5FacingOutwards)
+{
+	scene::IAnimatedMesh* mesh = m_pSmgr->getMesh("data/objects/sphere.obj");
+	ASSERT_NE(mesh, nullptr);
+	ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+	scene::IMeshBuffer* buffer = mesh->getMeshBuffer(0);
+	ASSERT_EQ(buffer->getVertexType(), video::EVT_STANDARD);
+	ASSERT_GT(buffer->getIndexCount(), 0u);
+	const video::S3DVertex* vertices = static_cast<const video::S3DVertex*>(buffer->getVertices());
+
+	for (u32 v = 0; v < buffer->getVertexCount(); ++v)
+	{
+		SCOPED_TRACE(testing::Message() << "vertex " << v);
+		EXPECT_NEAR(vertices[v].Pos.getLength(), 2.5f, 1e-4f);
+		expectVector(vertices[v].Normal, vertices[v].Pos / 2.5f);
+		EXPECT_TRUE(vertices[v].TCoords.X >= 0 && vertices[v].TCoords.X <= 1 &&
+				vertices[v].TCoords.Y >= 0 && vertices[v].TCoords.Y <= 1);
+	}
+	// The engine's front faces turn clockwise, giving this normal.
+	const u16* indices = buffer->getIndices();
+	u32 inward = 0;
+	for (u32 i = 0; i < buffer->getIndexCount(); i += 3)
+	{
+		const core::vector3df& a = vertices[indices[i]].Pos;
+		const core::vector3df& b = vertices[indices[i + 1]].Pos;
+		const core::vector3df& c = vertices[indices[i + 2]].Pos;
+		if ((b - a).crossProduct(c - a).dotProduct(a + b + c) <= 0)
+			++inward;
+	}
+	EXPECT_EQ(inward, 0u);
 }
