@@ -121,10 +121,12 @@ TEST_F(SceneNodeFactoryTest, ByNameMakesGridsAndPlaceholdersAndDeclinesEngineTyp
 		{"octTree", false, EX_DECLINED},
 		// The engine spells it "billBoard"; nobody lists this spelling.
 		{"billboard", false, EX_PLACEHOLDER},
+		// No name matches a null one, so no factory claims it.
+		{nullptr, false, EX_PLACEHOLDER},
 	};
 	for (const auto& c : cases)
 	{
-		SCOPED_TRACE(testing::Message() << '"' << c.m_sName << "\" with parent " << c.m_bParent);
+		SCOPED_TRACE(testing::Message() << '"' << (c.m_sName ? c.m_sName : "(null)") << "\" with parent " << c.m_bParent);
 		scene::ISceneNode* parent = c.m_bParent ? group : nullptr;
 		expectMade(m_pFactory->addSceneNode(c.m_sName, parent), c.m_eExpected, parent);
 	}
