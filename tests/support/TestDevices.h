@@ -6,12 +6,17 @@
 #include <irrlicht.h>
 #include <string>
 
-//! Every test runs in a fresh scratch folder whose "data" points at the
-//! project's data, so files the program writes never land in the sources.
+//! Every test runs in a fresh scratch folder whose "data" points at (on
+//! Windows: is a copy of) the project's data, so files the program writes
+//! never land in the sources.
 std::string testWorkingDirectory();
 
 //! Path of a file below tests/fixtures.
 std::string fixturePath(const std::string& name);
+
+//! A path the build wrote into the program (source or build tree), usable
+//! from any working folder, also when a cross-build runs under Wine.
+std::string buildTimePath(const std::string& path);
 
 //! The null device: scene graph, GUI, file system, no window.
 class NullDeviceTest : public ::testing::Test
