@@ -63,17 +63,21 @@ build_libpng() {
   src=$(fetch_source libpng1.6 "" "$work")
   [ -n "$src" ] || { log "libpng source not found"; exit 1; }
   log "building libpng for Windows (static)"
+  local start=$SECONDS
   cmake_install "$src" "$work/build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
+  log "libpng built in $((SECONDS - start)) s"
   rm -rf "$work"
 }
 
 build_googletest() {
   [ -f "$WINDOWS_PREFIX/lib/libgtest.a" ] && return 0
   log "building GoogleTest for Windows (static)"
+  local start=$SECONDS
   # Win32 threads of its own: nothing more to link.
   cmake_install /usr/src/googletest "$WINDOWS_DIR/build-googletest" \
     -Dgtest_disable_pthreads=ON -DBUILD_SHARED_LIBS=OFF
+  log "GoogleTest built in $((SECONDS - start)) s"
   rm -rf "$WINDOWS_DIR/build-googletest"
 }
 
@@ -91,6 +95,7 @@ build_windows_engine() {
   grep -q "_IRR_MATERIAL_MAX_TEXTURES_ $IRR_MAX_TEXTURES" "$cfg" || { log "could not set texture layers"; exit 1; }
 
   log "building the Windows engine (static, $IRR_MAX_TEXTURES texture layers, OpenGL only)"
+  local start=$SECONDS
   # Debian has no Windows builds of libjpeg and bzip2, and the repacked source
   # no bundled copies: the engine goes without JPEG images and bzip2 archives.
   # CPPFLAGS goes through the environment: on the command line it would
@@ -99,6 +104,7 @@ build_windows_engine() {
     CPPFLAGS="-DNO_IRR_COMPILE_WITH_LIBJPEG_ -DNO_IRR_COMPILE_WITH_BZIP2_ -DNO_IRR_COMPILE_WITH_DIRECT3D_9_ -DNO_IRR_COMPILE_WITH_DIRECT3D_8_ -I$WINDOWS_PREFIX/include" \
     make -j"$(nproc)" NDEBUG=1 CC="$MINGW-gcc-posix" CXX="$MINGW-g++-posix" AR="$MINGW-ar" \
       staticlib_win32 >&2)
+  log "engine built in $((SECONDS - start)) s"
   mkdir -p "$WINDOWS_ENGINE_DIR/lib" "$WINDOWS_ENGINE_DIR/include"
   cp "$src"/lib/Win32-gcc/libIrrlicht.a "$WINDOWS_ENGINE_DIR/lib/"
   cp "$src"/include/*.h "$WINDOWS_ENGINE_DIR/include/"

@@ -43,14 +43,14 @@ bool makeScratchFolder(std::string& folder)
 }
 
 // Symbolic links need a privilege on Windows and are unreliable under Wine;
-// the data folder is small enough to copy. Without one there is nothing to
-// copy, as on Linux the link would point nowhere.
-bool provideData(const fs::path& data, const fs::path& folder)
+// the project's folders are small enough to copy. A missing one leaves
+// nothing to copy, as on Linux the link would point nowhere.
+bool provideFolder(const fs::path& source, const fs::path& target)
 {
 	std::error_code error;
-	if (!fs::exists(data, error))
+	if (!fs::exists(source, error))
 		return true;
-	fs::copy(data, folder / "data", fs::copy_options::recursive, error);
+	fs::copy(source, target, fs::copy_options::recursive, error);
 	return !error;
 }
 #else
@@ -63,9 +63,9 @@ bool makeScratchFolder(std::string& folder)
 	return true;
 }
 
-bool provideData(const fs::path& data, const fs::path& folder)
+bool provideFolder(const fs::path& source, const fs::path& target)
 {
-	return symlink(data.c_str(), (folder / "data").c_str()) == 0;
+	return symlink(source.c_str(), target.c_str()) == 0;
 }
 #endif
 }
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
 	::testing::InitGoogleTest(&argc, argv);
 
 	const fs::path data = fs::path(buildTimePath(ORBELIX_SOURCE_DIR)) / "data";
-	if (!makeScratchFolder(g_sWorkDir) || !provideData(data, g_sWorkDir))
+	if (!makeScratchFolder(g_sWorkDir) || !provideFolder(data, fs::path(g_sWorkDir) / "data"))
 	{
 		std::fprintf(stderr, "could not prepare a scratch folder with %s\n", data.string().c_str());
 		return 1;
