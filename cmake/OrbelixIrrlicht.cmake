@@ -10,12 +10,14 @@
 set(ORBELIX_IRRLICHT_DIR "$ENV{HOME}/.cache/orbelix/irrlicht-1.8.5-tex8" CACHE PATH "Irrlicht engine folder")
 option(ORBELIX_IRRLICHT_STATIC "The engine library is static" ON)
 
+# The folder is named outright: a cross-build must not look for it below its
+# target root.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h
   PATHS "${ORBELIX_IRRLICHT_DIR}/include" "${ORBELIX_IRRLICHT_DIR}/include/irrlicht"
-  NO_DEFAULT_PATH)
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_library(IRRLICHT_LIBRARY NAMES Irrlicht
   PATHS "${ORBELIX_IRRLICHT_DIR}/lib" "${ORBELIX_IRRLICHT_DIR}/lib/Linux"
-  NO_DEFAULT_PATH)
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT IRRLICHT_INCLUDE_DIR OR NOT IRRLICHT_LIBRARY)
   message(FATAL_ERROR "Irrlicht not found in ORBELIX_IRRLICHT_DIR=${ORBELIX_IRRLICHT_DIR}; run scripts/setup-deps.sh")
 endif()
@@ -37,6 +39,16 @@ if(ORBELIX_IRRLICHT_STATIC)
     find_package(BZip2 REQUIRED)
     list(APPEND _irr_deps ${X11_X11_LIB} ${X11_Xxf86vm_LIB} ${X11_Xext_LIB} ${X11_Xcursor_LIB}
          PNG::PNG JPEG::JPEG ZLIB::ZLIB BZip2::BZip2)
+  elseif(MINGW)
+    # The Windows engine of scripts/setup-windows-deps.sh (no JPEG, no bzip2).
+    # Everything, the compiler's run-time too, is linked in: the program
+    # needs no DLL beyond the system's.
+    set(ZLIB_USE_STATIC_LIBS ON)
+    find_package(PNG REQUIRED)
+    find_package(ZLIB REQUIRED)
+    list(APPEND _irr_deps PNG::PNG ZLIB::ZLIB gdi32 winmm)
+    set_property(TARGET Irrlicht::Irrlicht APPEND PROPERTY INTERFACE_LINK_OPTIONS
+      -static -static-libgcc -static-libstdc++)
   endif()
 endif()
 set_property(TARGET Irrlicht::Irrlicht APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${_irr_deps})

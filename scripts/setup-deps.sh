@@ -103,6 +103,9 @@ build_engine() {
   rm -rf "$work"
 }
 
-install_packages
-build_engine
-echo "$ENGINE_DIR"
+# Sourced (by setup-windows-deps.sh) it only defines the helpers above.
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+  install_packages
+  build_engine
+  echo "$ENGINE_DIR"
+fi

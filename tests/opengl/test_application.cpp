@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
+#ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
+#include "TestWindow.h"
+#endif
 
 #include "COrbelixShaderTest.h"
 #include "GuiHelpers.h"
 #include "TestDevices.h"
-#include "TestWindow.h"
 
 using namespace irr;
 
@@ -29,6 +31,8 @@ public:
 };
 }
 
+#ifndef _WIN32
+// The caption is read back from the X server.
 TEST_F(OpenGLTest, CaptionAndPanelShowTheFrameRateAfterEachFrame)
 {
 	CNoWaitClock clock;
@@ -42,6 +46,7 @@ TEST_F(OpenGLTest, CaptionAndPanelShowTheFrameRateAfterEachFrame)
 	EXPECT_TRUE(std::regex_match(caption, std::regex("Framerate: -?[0-9]+ FPS"))) << caption;
 	EXPECT_EQ(core::stringc(text->getText()), core::stringc((" " + caption).c_str()));
 }
+#endif
 
 TEST_F(OpenGLTest, PacingSleepsOnlyWhileLocked)
 {
@@ -61,6 +66,7 @@ TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 	EXPECT_FALSE(bench.run()) << "and stays ended";
 }
 
+#ifndef _WIN32
 TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 {
 	// The real program, started in the project folder, closed as a window
@@ -89,3 +95,4 @@ TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif

@@ -1,7 +1,11 @@
 #include "TestDevices.h"
 
 #include <cstdlib>
-#include <unistd.h>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace irr;
 
@@ -28,9 +32,27 @@ IrrlichtDevice* createTestDevice(video::E_DRIVER_TYPE driverType, u32 width, u32
 }
 }
 
+std::string buildTimePath(const std::string& path)
+{
+#ifdef _WIN32
+	// A cross-build writes paths without a drive; Windows would take them on
+	// the drive of the current folder, which the tests leave.
+	const std::filesystem::path written(path);
+	if (written.has_root_name())
+		return path;
+	wchar_t module[MAX_PATH];
+	const DWORD length = GetModuleFileNameW(0, module, MAX_PATH);
+	if (length == 0 || length == MAX_PATH)
+		return path;
+	return (std::filesystem::path(module).root_name() / written).generic_string();
+#else
+	return path;
+#endif
+}
+
 std::string fixturePath(const std::string& name)
 {
-	return std::string(ORBELIX_FIXTURES_DIR) + "/" + name;
+	return buildTimePath(ORBELIX_FIXTURES_DIR) + "/" + name;
 }
 
 void NullDeviceTest::SetUp()

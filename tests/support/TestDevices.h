@@ -7,12 +7,16 @@
 #include <string>
 
 //! Every test program runs in a scratch folder whose "data" and "fixtures"
-//! point at the project's data and tests/fixtures, so files the program
-//! writes never land in the sources.
+//! point at (on Windows: are copies of) the project's data and
+//! tests/fixtures, so files the program writes never land in the sources.
 std::string testWorkingDirectory();
 
 //! Path of a file below tests/fixtures.
 std::string fixturePath(const std::string& name);
+
+//! A path the build wrote into the program (source or build tree), usable
+//! from any working folder, also when a cross-build runs under Wine.
+std::string buildTimePath(const std::string& path);
 
 //! The null device: scene graph, GUI, file system, no window.
 class NullDeviceTest : public ::testing::Test
