@@ -194,7 +194,9 @@ void writeImageReplacing(video::IVideoDriver* driver, video::IImage* image, cons
 	std::error_code error;
 	if (driver->writeImageToFile(image, tempName, 0))
 		std::filesystem::rename(tempName, fileName, error);
-	std::filesystem::remove(tempName, error);
+	// Whatever is left of a failed write or rename goes.
+	if (std::filesystem::is_regular_file(tempName, error))
+		std::filesystem::remove(tempName, error);
 }
 }
 
