@@ -81,8 +81,8 @@ const video::SColor StripColor(0xE0C0C0C0);
 const video::SColor FramerateBackground(0xC0C0C0C0);
 const c8* const PanelFont = "data/fonts/font_20.xml";
 
-//! Left edge and first row of the elements; the strip reaches this far past
-//! the screen's bottom and past the elements on the right, twice.
+//! Left edge and first row of the elements, and how far the strip reaches
+//! past their right edge and past the bottom of the screen.
 const s32 PanelMargin = 25;
 
 const u32 LightViewSide = 1024;
@@ -90,13 +90,19 @@ const c8* const NearLightViewName = "LightCameraRTT";
 const c8* const FarLightViewName = "LightCameraRTTFar";
 
 const c8* const ScenesFolder = "data/scenes/";
-const c8* const SceneSuffix = ".xml";
-const u32 SceneSuffixLength = 4;
+const c8 SceneSuffix[] = ".xml";
+const u32 SceneSuffixLength = sizeof(SceneSuffix) - 1;
 
 const c8* const SavedTextureFile = "shadow_rtt.png";
 // The image writer is chosen by the file's extension, so the file being
 // written keeps ".png".
 const c8* const SavedTextureTempFile = "shadow_rtt.tmp.png";
+
+template <class T, u32 N>
+u32 countOf(T (&)[N])
+{
+	return N;
+}
 
 template <class T>
 T* findPanelElement(gui::IGUIEnvironment* gui, const c8* name, gui::EGUI_ELEMENT_TYPE type)
@@ -133,7 +139,7 @@ void addPanelElements(gui::IGUIEnvironment* gui, s32 w, s32 h)
 		element->setText(item.m_sText);
 		element->setName(item.m_sName);
 
-		if (std::strcmp(item.m_sType, "image") == 0)
+		if (element->getType() == gui::EGUIET_IMAGE)
 		{
 			if (!previewPlaced)
 			{
@@ -221,7 +227,7 @@ void COrbelixShaderTest::buildPanel()
 	const s32 screenHeight = m_pDrv->getScreenSize().Height;
 
 	// 4. The strip behind the elements (a backdrop, not their parent).
-	gui::IGUITab* strip = m_pGui->addTab(core::recti(0, 0, w + 2 * PanelMargin, screenHeight + PanelMargin), 0, -1);
+	gui::IGUITab* strip = m_pGui->addTab(core::recti(0, 0, PanelMargin + w + PanelMargin, screenHeight + PanelMargin), 0, -1);
 	strip->setDrawBackground(true);
 	strip->setBackgroundColor(StripColor);
 
@@ -254,16 +260,16 @@ void COrbelixShaderTest::buildPanel()
 	gui::IGUIComboBox* combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowquality", gui::EGUIET_COMBO_BOX);
 	if (combo)
 	{
-		addComboItems(combo, ShadowQualityItems, sizeof(ShadowQualityItems) / sizeof(ShadowQualityItems[0]));
+		addComboItems(combo, ShadowQualityItems, countOf(ShadowQualityItems));
 		combo->setSelected(m_iShadowQuality);
 	}
 	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowmap", gui::EGUIET_COMBO_BOX);
 	if (combo)
-		addComboItems(combo, PreviewItems, sizeof(PreviewItems) / sizeof(PreviewItems[0]));
+		addComboItems(combo, PreviewItems, countOf(PreviewItems));
 	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "rendershadows", gui::EGUIET_COMBO_BOX);
 	if (combo)
 	{
-		addComboItems(combo, ShadowModeItems, sizeof(ShadowModeItems) / sizeof(ShadowModeItems[0]));
+		addComboItems(combo, ShadowModeItems, countOf(ShadowModeItems));
 		combo->setSelected(orbelix::shaders::ESM_TRANSPARENT_COLOR);
 	}
 

@@ -3,6 +3,7 @@
 #ifndef ORBELIX_TEST_PANEL_INPUT_H
 #define ORBELIX_TEST_PANEL_INPUT_H
 
+#include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include "GuiHelpers.h"
@@ -17,6 +18,11 @@ T* panelElement(irr::IrrlichtDevice* device, const irr::c8* name, irr::gui::EGUI
 
 inline void clickElement(irr::IrrlichtDevice* device, irr::gui::IGUIElement* element)
 {
+	if (!element)
+	{
+		ADD_FAILURE() << "no such element to click";
+		return;
+	}
 	postClick(device, element->getAbsolutePosition());
 }
 
@@ -42,6 +48,8 @@ inline void replaceEditText(irr::IrrlichtDevice* device, const irr::c8* name, co
 {
 	irr::gui::IGUIElement* edit = panelElement<irr::gui::IGUIElement>(device, name, irr::gui::EGUIET_EDIT_BOX);
 	clickElement(device, edit);
+	if (!edit)
+		return;
 	postKeyStroke(device, irr::KEY_END);
 	for (irr::u32 i = irr::core::stringw(edit->getText()).size(); i > 0; --i)
 		postKeyStroke(device, irr::KEY_BACK);
