@@ -64,6 +64,8 @@ bool COrbelixShaderTest::run()
 		renderLightViews();
 	renderScene();
 	m_pGui->drawAll();
+	if (m_cBeforeEndScene)
+		m_cBeforeEndScene();
 	m_pDrv->endScene();
 
 	showFramerate();

@@ -3,6 +3,7 @@
 #ifndef ORBELIX_C_ORBELIX_SHADER_TEST_H
 #define ORBELIX_C_ORBELIX_SHADER_TEST_H
 
+#include <functional>
 #include <irrlicht.h>
 
 #include "IFrameClock.h"
@@ -39,6 +40,10 @@ public:
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 
+	//! Called every frame after the GUI is drawn and before endScene, while
+	//! the frame is still in the back buffer (screenshots, pixel tests).
+	void setBeforeEndScene(std::function<void()> hook) { m_cBeforeEndScene = hook; }
+
 	//! The scene loaded at start.
 	static const irr::c8* const DefaultScene;
 
@@ -58,7 +63,14 @@ private:
 
 	// Control panel (COrbelixShaderTestPanel.cpp)
 	void buildPanel();
+	void setUpPreviews();
 	irr::video::ITexture* getPreviewTexture(irr::s32 index) const;
+	void toggleFramerateLock(irr::gui::IGUIElement* button);
+	void loadSelectedScene();
+	void saveShownPreview();
+	void toggleShadowMapView(irr::gui::IGUIElement* button);
+	void applyLightDirection();
+	void choosePreview(irr::s32 index);
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
@@ -83,6 +95,7 @@ private:
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;
+	std::function<void()> m_cBeforeEndScene;
 };
 
 #endif

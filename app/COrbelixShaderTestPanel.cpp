@@ -1,13 +1,310 @@
 // The control panel along the left edge and its event handling.
 #include "COrbelixShaderTest.h"
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include "COrbelixShaders.h"
 #include "GuiHelpers.h"
+#include "LightDirectionText.h"
 
 using namespace irr;
 
+namespace
+{
+//! One row of the panel: the element's name, initial text and engine type name.
+struct SGuiItem
+{
+	const c8* m_sName;
+	const wchar_t* m_sText;
+	const c8* m_sType;
+};
+
+// Top to bottom, the order on screen.
+const SGuiItem PanelItems[] =
+{
+	{ "selectscene", L"", "comboBox" },
+	{ "load_scene", L"Load Test Scene", "button" },
+	{ "spacer", L"", "staticText" },
+	{ "rendershadows", L"", "comboBox" },
+	{ "shadowquality", L"", "comboBox" },
+	{ "spacer", L"", "staticText" },
+	{ "lockframerate", L"Unlock Framerate", "button" },
+	{ "shadowmap", L"", "comboBox" },
+	{ "shadow_rtt", L"", "image" },
+	{ "shadow_rtt2", L"", "image" },
+	{ "shadow_rtt3", L"", "image" },
+	{ "lightview", L"", "image" },
+	{ "shadow_rttf", L"", "image" },
+	{ "shadow_rttf2", L"", "image" },
+	{ "shadow_rttf3", L"", "image" },
+	{ "lightviewFar", L"", "image" },
+	{ "save_rtt", L"Save Texture", "button" },
+	{ "view_rtt", L"Show Shadow Map", "button" },
+	{ "framerate", L"Framerate", "staticText" },
+	{ "labelDirection", L"Light Direction", "staticText" },
+	{ "editDirection", L"", "editBox" },
+	{ "btnDirection", L"Set Light", "button" }
+};
+const u32 PanelItemCount = sizeof(PanelItems) / sizeof(PanelItems[0]);
+
+//! The previews in the order of the texture list; one is visible at a time.
+const c8* const PreviewNames[] =
+{
+	"shadow_rtt", "shadow_rtt2", "shadow_rtt3", "lightview",
+	"shadow_rttf", "shadow_rttf2", "shadow_rttf3", "lightviewFar"
+};
+const s32 PreviewCount = sizeof(PreviewNames) / sizeof(PreviewNames[0]);
+const s32 NearLightViewPreview = 3;
+const s32 FarLightViewPreview = 7;
+
+const wchar_t* const ShadowModeItems[] =
+{
+	L"Off", L"Solid", L"Solid / Transparent", L"Transparent Color"
+};
+const wchar_t* const ShadowQualityItems[] =
+{
+	L"Shadow Quality: Top", L"Shadow Quality: High", L"Shadow Quality: HiMid",
+	L"Shadow Quality: LoMid", L"Shadow Quality: Low", L"Shadow Quality: Poor"
+};
+const wchar_t* const PreviewItems[] =
+{
+	L"Shadow Map: Solid", L"Shadow Map: Trans", L"Shadow Map: TColor", L"Light Perspective",
+	L"Far Shadow Map: Solid", L"Far Shadow Map: Trans", L"Far Shadow Map: TColor", L"Far Light Perspective"
+};
+
+const video::SColor SkinHighLight(0xFF606060);
+const video::SColor Skin3DHighLight(0xFFFFFFFF);
+const video::SColor StripColor(0xE0C0C0C0);
+const video::SColor FramerateBackground(0xC0C0C0C0);
+const c8* const PanelFont = "data/fonts/font_20.xml";
+
+//! Left edge and first row of the elements, and how far the strip reaches
+//! past their right edge and past the bottom of the screen.
+const s32 PanelMargin = 25;
+
+const u32 LightViewSide = 1024;
+const c8* const NearLightViewName = "LightCameraRTT";
+const c8* const FarLightViewName = "LightCameraRTTFar";
+
+const c8* const ScenesFolder = "data/scenes/";
+const c8 SceneSuffix[] = ".xml";
+const u32 SceneSuffixLength = sizeof(SceneSuffix) - 1;
+
+const c8* const SavedTextureFile = "shadow_rtt.png";
+// The image writer is chosen by the file's extension, so the file being
+// written keeps ".png".
+const c8* const SavedTextureTempFile = "shadow_rtt.tmp.png";
+
+template <class T, u32 N>
+u32 countOf(T (&)[N])
+{
+	return N;
+}
+
+template <class T>
+T* findPanelElement(gui::IGUIEnvironment* gui, const c8* name, gui::EGUI_ELEMENT_TYPE type)
+{
+	return static_cast<T*>(findGuiElement(name, type, gui->getRootGUIElement()));
+}
+
+//! Width and height of one panel row: 10/8 of the largest initial text.
+core::dimension2du measurePanelRow(gui::IGUIFont* font)
+{
+	u32 width = 0;
+	u32 height = 0;
+	for (u32 i = 0; i < PanelItemCount; ++i)
+	{
+		const core::dimension2du size = font->getDimension(PanelItems[i].m_sText);
+		width = core::max_(width, size.Width);
+		height = core::max_(height, size.Height);
+	}
+	return core::dimension2du(width * 10 / 8, height * 10 / 8);
+}
+
+//! One element per row below each other; the previews share one square.
+void addPanelElements(gui::IGUIEnvironment* gui, s32 w, s32 h)
+{
+	s32 y = PanelMargin;
+	s32 previewY = 0;
+	bool previewPlaced = false;
+	for (u32 i = 0; i < PanelItemCount; ++i)
+	{
+		const SGuiItem& item = PanelItems[i];
+		gui::IGUIElement* element = gui->addGUIElement(item.m_sType, 0);
+		if (!element)
+			continue;
+		element->setText(item.m_sText);
+		element->setName(item.m_sName);
+
+		if (element->getType() == gui::EGUIET_IMAGE)
+		{
+			if (!previewPlaced)
+			{
+				previewY = y;
+				previewPlaced = true;
+				y += w + h / 5;
+			}
+			element->setRelativePosition(core::recti(PanelMargin, previewY, PanelMargin + w, previewY + w));
+		}
+		else
+		{
+			element->setRelativePosition(core::recti(PanelMargin, y, PanelMargin + w, y + h));
+			y += (12 * h) / 10;
+		}
+	}
+}
+
+void addComboItems(gui::IGUIComboBox* combo, const wchar_t* const* items, u32 count)
+{
+	for (u32 i = 0; i < count; ++i)
+		combo->addItem(items[i], i);
+}
+
+//! Lists "data/scenes" once, one item per ".xml" file, named without the suffix.
+void addSceneItems(io::IFileSystem* fs, gui::IGUIComboBox* sceneList)
+{
+	const io::path previous = fs->getWorkingDirectory();
+	// Without the folder the file list would show the working directory.
+	if (fs->changeWorkingDirectoryTo(ScenesFolder))
+	{
+		io::IFileList* files = fs->createFileList();
+		for (u32 i = 0; i < files->getFileCount(); ++i)
+		{
+			const io::path& name = files->getFileName(i);
+			if (name.size() > SceneSuffixLength
+					&& std::strcmp(name.c_str() + name.size() - SceneSuffixLength, SceneSuffix) == 0)
+				sceneList->addItem(core::stringw(name.subString(0, name.size() - SceneSuffixLength)).c_str(), i);
+		}
+		files->drop();
+	}
+	fs->changeWorkingDirectoryTo(previous);
+}
+
+void showOnlyPreview(gui::IGUIEnvironment* gui, s32 index)
+{
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIElement* preview = findGuiElement(PreviewNames[k], gui::EGUIET_IMAGE, gui->getRootGUIElement());
+		if (preview)
+			preview->setVisible(k == index);
+	}
+}
+
+//! Writes the image to fileName through a temporary file beside it, so a
+//! failed write leaves an earlier file whole.
+void writeImageReplacing(video::IVideoDriver* driver, video::IImage* image, const c8* fileName, const c8* tempName)
+{
+	std::error_code error;
+	if (driver->writeImageToFile(image, tempName, 0))
+		std::filesystem::rename(tempName, fileName, error);
+	// Whatever is left of a failed write or rename goes.
+	if (std::filesystem::is_regular_file(tempName, error))
+		std::filesystem::remove(tempName, error);
+}
+}
+
 void COrbelixShaderTest::buildPanel()
 {
+	gui::IGUISkin* skin = m_pGui->getSkin();
+
+	// 1. Skin colours.
+	skin->setColor(gui::EGDC_HIGH_LIGHT, SkinHighLight);
+	skin->setColor(gui::EGDC_3D_HIGH_LIGHT, Skin3DHighLight);
+
+	// 2. Font; the built-in one stays when the file is missing.
+	gui::IGUIFont* font = m_pGui->getFont(PanelFont);
+	if (font)
+		skin->setFont(font, gui::EGDF_DEFAULT);
+
+	// 3. Row size from the initial texts.
+	const core::dimension2du row = measurePanelRow(skin->getFont(gui::EGDF_DEFAULT));
+	const s32 w = row.Width;
+	const s32 h = row.Height;
+	const s32 screenWidth = m_pDrv->getScreenSize().Width;
+	const s32 screenHeight = m_pDrv->getScreenSize().Height;
+
+	// 4. The strip behind the elements (a backdrop, not their parent).
+	gui::IGUITab* strip = m_pGui->addTab(core::recti(0, 0, PanelMargin + w + PanelMargin, screenHeight + PanelMargin), 0, -1);
+	strip->setDrawBackground(true);
+	strip->setBackgroundColor(StripColor);
+
+	// 5. The elements.
+	addPanelElements(m_pGui, w, h);
+
+	// 6. Frame-rate text.
+	m_pFramerate = findPanelElement<gui::IGUIStaticText>(m_pGui, "framerate", gui::EGUIET_STATIC_TEXT);
+	if (m_pFramerate)
+	{
+		m_pFramerate->setBackgroundColor(FramerateBackground);
+		m_pFramerate->setDrawBackground(true);
+		m_pFramerate->setTextAlignment(gui::EGUIA_UPPERLEFT, gui::EGUIA_CENTER);
+	}
+
+	// 7. The large viewer in the middle, above the panel, hidden.
+	const s32 side = (9 * core::min_(screenWidth, screenHeight)) / 10;
+	const s32 left = screenWidth / 2 - side / 2;
+	const s32 top = screenHeight / 2 - side / 2;
+	m_pShadowMapView = m_pGui->addImage(core::recti(left, top, left + side, top + side), 0, -1, 0, true);
+	m_pShadowMapView->setImage(m_pShaders->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID));
+	m_pShadowMapView->setVisible(false);
+	m_pShadowMapView->setScaleImage(true);
+	m_pShadowMapView->setUseAlphaChannel(false);
+
+	// 8. Previews and the light-perspective render targets.
+	setUpPreviews();
+
+	// 9. Combo box items.
+	gui::IGUIComboBox* combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowquality", gui::EGUIET_COMBO_BOX);
+	if (combo)
+	{
+		addComboItems(combo, ShadowQualityItems, countOf(ShadowQualityItems));
+		combo->setSelected(m_iShadowQuality);
+	}
+	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowmap", gui::EGUIET_COMBO_BOX);
+	if (combo)
+		addComboItems(combo, PreviewItems, countOf(PreviewItems));
+	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "rendershadows", gui::EGUIET_COMBO_BOX);
+	if (combo)
+	{
+		addComboItems(combo, ShadowModeItems, countOf(ShadowModeItems));
+		combo->setSelected(orbelix::shaders::ESM_TRANSPARENT_COLOR);
+	}
+
+	// 10. The scene list, read once.
+	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "selectscene", gui::EGUIET_COMBO_BOX);
+	if (combo)
+		addSceneItems(m_pFs, combo);
+
+	// 11. The first preview shows.
+	showOnlyPreview(m_pGui, 0);
+
+	// 12. The light direction as the shader manager holds it.
+	gui::IGUIElement* edit = findPanelElement<gui::IGUIElement>(m_pGui, "editDirection", gui::EGUIET_EDIT_BOX);
+	if (edit)
+		edit->setText(formatLightDirection(m_pShaders->getLightDirection()).c_str());
+}
+
+void COrbelixShaderTest::setUpPreviews()
+{
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
+		if (!preview)
+			continue;
+		if (k == NearLightViewPreview)
+			m_pLightViewNear = m_pDrv->addRenderTargetTexture(core::dimension2du(LightViewSide, LightViewSide), NearLightViewName, video::ECF_UNKNOWN);
+		else if (k == FarLightViewPreview)
+			m_pLightViewFar = m_pDrv->addRenderTargetTexture(core::dimension2du(LightViewSide, LightViewSide), FarLightViewName, video::ECF_UNKNOWN);
+
+		preview->setScaleImage(true);
+		preview->setUseAlphaChannel(false);
+		video::ITexture* texture = getPreviewTexture(k);
+		if (texture)
+			preview->setImage(texture);
+	}
 }
 
 video::ITexture* COrbelixShaderTest::getPreviewTexture(s32 index) const
@@ -28,7 +325,114 @@ video::ITexture* COrbelixShaderTest::getPreviewTexture(s32 index) const
 
 bool COrbelixShaderTest::OnEvent(const SEvent& event)
 {
-	if (event.EventType != EET_GUI_EVENT)
+	if (event.EventType != EET_GUI_EVENT || !event.GUIEvent.Caller)
 		return false;
+
+	gui::IGUIElement* caller = event.GUIEvent.Caller;
+	const core::stringc name = caller->getName();
+
+	if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED)
+	{
+		if (name == "lockframerate")
+			toggleFramerateLock(caller);
+		else if (name == "load_scene")
+			loadSelectedScene();
+		else if (name == "save_rtt")
+			saveShownPreview();
+		else if (name == "view_rtt")
+			toggleShadowMapView(caller);
+		else if (name == "btnDirection")
+			applyLightDirection();
+		else
+			std::printf("Button \"%s\" clicked.\n", name.c_str());
+		return true;
+	}
+
+	if (event.GUIEvent.EventType == gui::EGET_COMBO_BOX_CHANGED && caller->getType() == gui::EGUIET_COMBO_BOX)
+	{
+		const s32 selected = static_cast<gui::IGUIComboBox*>(caller)->getSelected();
+		if (name == "shadowquality" || name == "rendershadows")
+		{
+			if (name == "shadowquality")
+				m_iShadowQuality = selected;
+			else
+				m_iRenderShadows = selected;
+			m_pShaders->setShadowMode((orbelix::shaders::EShadowMode)m_iRenderShadows,
+					(orbelix::shaders::EShadowQuality)m_iShadowQuality);
+		}
+		else if (name == "shadowmap")
+			choosePreview(selected);
+	}
 	return false;
+}
+
+void COrbelixShaderTest::toggleFramerateLock(gui::IGUIElement* button)
+{
+	// The pacing deadline stays: frames catch up with it once locked again.
+	m_bLockFramerate = !m_bLockFramerate;
+	button->setText(m_bLockFramerate ? L"Unlock Framerate" : L"Lock Framerate");
+}
+
+void COrbelixShaderTest::loadSelectedScene()
+{
+	gui::IGUIComboBox* sceneList = findPanelElement<gui::IGUIComboBox>(m_pGui, "selectscene", gui::EGUIET_COMBO_BOX);
+	if (!sceneList)
+		return;
+	const core::stringc scene = sceneList->getItem(sceneList->getSelected());
+	reloadScene(io::path(ScenesFolder) + scene + SceneSuffix);
+}
+
+void COrbelixShaderTest::saveShownPreview()
+{
+	gui::IGUIImage* shown = 0;
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
+		if (preview && preview->isVisible())
+			shown = preview;
+	}
+	video::ITexture* texture = shown ? shown->getImage() : 0;
+	if (!texture)
+		return;
+
+	video::IImage* image = m_pDrv->createImage(texture, core::position2di(0, 0), texture->getSize());
+	if (!image)
+		return;
+	writeImageReplacing(m_pDrv, image, SavedTextureFile, SavedTextureTempFile);
+	image->drop();
+}
+
+void COrbelixShaderTest::toggleShadowMapView(gui::IGUIElement* button)
+{
+	gui::IGUIComboBox* choice = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowmap", gui::EGUIET_COMBO_BOX);
+	if (!choice)
+		return;
+	m_pShadowMapView->setImage(getPreviewTexture(choice->getSelected()));
+	m_pShadowMapView->setVisible(!m_pShadowMapView->isVisible());
+	button->setText(m_pShadowMapView->isVisible() ? L"Hide Shadowmap" : L"Show Shadowmap");
+}
+
+void COrbelixShaderTest::applyLightDirection()
+{
+	gui::IGUIElement* edit = findPanelElement<gui::IGUIElement>(m_pGui, "editDirection", gui::EGUIET_EDIT_BOX);
+	if (!edit)
+		return;
+	// An entry that does not read as three numbers keeps the direction; the
+	// box shows it again either way.
+	core::vector3df direction;
+	if (parseLightDirection(edit->getText(), direction))
+		m_pShaders->setLightDirection(direction);
+	edit->setText(formatLightDirection(m_pShaders->getLightDirection()).c_str());
+}
+
+void COrbelixShaderTest::choosePreview(s32 index)
+{
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
+		if (!preview)
+			continue;
+		preview->setVisible(k == index);
+		preview->setImage(getPreviewTexture(k));
+	}
 }
