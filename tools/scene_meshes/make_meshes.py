@@ -208,6 +208,17 @@ def crossed_cards(name, width, height):
     return mesh
 
 
+def pad(name, width, length, height):
+    """A flat pad lying just above the ground, along +Z from z = 0; U runs
+    along it, so a texture's rightward pattern points forward."""
+    mesh = Mesh(name)
+    mesh.group(name)
+    hx = width / 2.0
+    mesh.quad([(-hx, height, 0), (-hx, height, length), (hx, height, length), (hx, height, 0)], (0, 1, 0),
+              [(0, 0), (1, 0), (1, 1), (0, 1)])
+    return mesh
+
+
 def barrier(name, length, height, thickness):
     """A low wall along +Z from z = 0 to length; the texture repeats every
     height units along it, V runs from the top (0) to the ground (1)."""
@@ -228,7 +239,7 @@ def barrier(name, length, height, thickness):
 
 
 MESHES = [
-    ground("ground", 500.0, -300.0, 1700.0, 100.0, 50.0),
+    ground("ground", 600.0, -300.0, 1800.0, 150.0, 50.0),
     ground("ground_long", 300.0, -200.0, 2800.0, 100.0, 50.0),
     box("box", 20.0, 20.0, 20.0),
     ramp("ramp", 30.0, 40.0, 12.0),
@@ -239,6 +250,7 @@ MESHES = [
     card("banner", 60.0, 8.0),
     box("start_line", 40.0, 0.4, 4.0, top_repeat=(10.0, 1.0)),
     crossed_cards("leaf_bush", 16.0, 14.0),
+    pad("boost_pad", 10.0, 30.0, 0.2),
     barrier("barrier", 100.0, 4.0, 2.0),
 ]
 
