@@ -16,6 +16,7 @@
 #include "COrbelixShaderTest.h"
 #include "GuiHelpers.h"
 #include "TestDevices.h"
+#include "TestPanelInput.h"
 
 using namespace irr;
 
@@ -27,6 +28,20 @@ class CNoWaitClock : public IFrameClock
 public:
 	virtual time_point now() { return std::chrono::steady_clock::now(); }
 	virtual void sleepFor(std::chrono::milliseconds duration) { m_cSlept += duration; }
+	std::chrono::milliseconds m_cSlept = std::chrono::milliseconds(0);
+};
+
+//! A clock that stands still but for its sleeps: every frame takes no time.
+class CFrozenClock : public IFrameClock
+{
+public:
+	virtual time_point now() { return m_cNow; }
+	virtual void sleepFor(std::chrono::milliseconds duration)
+	{
+		m_cSlept += duration;
+		m_cNow += duration;
+	}
+	time_point m_cNow = time_point(std::chrono::seconds(50));
 	std::chrono::milliseconds m_cSlept = std::chrono::milliseconds(0);
 };
 }
@@ -48,13 +63,24 @@ TEST_F(OpenGLTest, CaptionAndPanelShowTheFrameRateAfterEachFrame)
 }
 #endif
 
-TEST_F(OpenGLTest, PacingSleepsOnlyWhileLocked)
+TEST_F(OpenGLTest, PacingFollowsTheLockButton)
 {
-	CNoWaitClock clock;
+	CFrozenClock clock;
 	COrbelixShaderTest bench(m_pDevice, &clock);
 	ASSERT_TRUE(bench.isFramerateLocked());
+	for (int i = 0; i < 3; ++i)
+		ASSERT_TRUE(bench.run());
+	EXPECT_EQ(clock.m_cSlept, std::chrono::milliseconds(30)) << "each instant frame waits for its 10 ms slot";
+
+	clickButton(m_pDevice, "lockframerate");
+	for (int i = 0; i < 3; ++i)
+		ASSERT_TRUE(bench.run());
+	EXPECT_FALSE(bench.isFramerateLocked());
+	EXPECT_EQ(clock.m_cSlept, std::chrono::milliseconds(30)) << "unlocked frames do not wait";
+
+	clickButton(m_pDevice, "lockframerate");
 	ASSERT_TRUE(bench.run());
-	EXPECT_GT(clock.m_cSlept.count(), 0) << "a fast first frame waits for its 10 ms slot";
+	EXPECT_EQ(clock.m_cSlept, std::chrono::milliseconds(40)) << "locked again, the schedule resumes where it stood";
 }
 
 TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
