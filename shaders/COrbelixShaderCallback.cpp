@@ -1,15 +1,223 @@
 #include "COrbelixShaderCallback.h"
-// placeholder until implemented
+
+#include "OrbelixEngine.h"
+#include "ShadowConstants.h"
+
 using namespace irr;
-namespace orbelix { namespace shaders {
-COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 rttSize) : m_pDriver(driver), m_iRttSize(rttSize), m_iPass(0), m_iShadowMode(0), m_fMaxDepth(2000.0f)
-{ for (int i = 0; i < ESHM_COUNT; ++i) m_aMaterials[i] = -1; }
-void COrbelixShaderCallback::createMaterials() {}
-s32 COrbelixShaderCallback::getMaterial(EShaderMaterial m) const { return m_aMaterials[m]; }
-void COrbelixShaderCallback::setShadowMode(s32 mode) { m_iShadowMode = mode; }
-void COrbelixShaderCallback::setRenderPass(s32 pass) { m_iPass = pass; }
-void COrbelixShaderCallback::setRttSize(s32 size) { m_iRttSize = size; }
-void COrbelixShaderCallback::captureNearCamera(scene::ICameraSceneNode*) {}
-void COrbelixShaderCallback::captureFarCamera(scene::ICameraSceneNode*) {}
-void COrbelixShaderCallback::OnSetConstants(video::IMaterialRendererServices*, s32) {}
-}}
+
+namespace orbelix
+{
+namespace shaders
+{
+
+namespace
+{
+//! One shader material: its program files, base material and user data.
+struct SShaderMaterialSource
+{
+	EShaderMaterial material;
+	const c8* vertexFile;
+	const c8* pixelFile;
+	video::E_MATERIAL_TYPE baseMaterial;
+	s32 userData;
+};
+
+const c8* const SolidVert = "data/shaders/orbelix_shader_solid.vert";
+const c8* const SolidFrag = "data/shaders/orbelix_shader_solid.frag";
+const c8* const DepthVert = "data/shaders/orbelix_shader_depthmap.vert";
+const c8* const DepthFrag = "data/shaders/orbelix_shader_depthmap.frag";
+const c8* const DepthNoFrag = "data/shaders/orbelix_shader_depthmap_no.frag";
+const c8* const ColorVert = "data/shaders/orbelix_shader_tcolor.vert";
+const c8* const ColorFrag = "data/shaders/orbelix_shader_tcolor.frag";
+
+// In creation order. ESHM_DEPTH_NO is a depth-group program, hence user data 4.
+const SShaderMaterialSource ShaderMaterials[] = {
+	{ ESHM_DEPTH, DepthVert, DepthFrag, video::EMT_SOLID, 4 },
+	{ ESHM_DEPTH_FULL, DepthVert, DepthFrag, video::EMT_SOLID, 7 },
+	{ ESHM_DEPTH_NO, DepthVert, DepthNoFrag, video::EMT_SOLID, 4 },
+	{ ESHM_TRANSPARENT_COLOR, ColorVert, ColorFrag, video::EMT_SOLID, 6 },
+	{ ESHM_SOLID_ONE_TEXTURE, SolidVert, SolidFrag, video::EMT_SOLID, 0 },
+	{ ESHM_SOLID_TWO_TEXTURES, SolidVert, SolidFrag, video::EMT_SOLID, 1 },
+	{ ESHM_SOLID_THREE_TEXTURES, SolidVert, SolidFrag, video::EMT_SOLID, 2 },
+	{ ESHM_TRANSPARENT, SolidVert, SolidFrag, video::EMT_TRANSPARENT_VERTEX_ALPHA, 3 },
+};
+
+//! A uniform's name and whether its id is asked of the vertex stage.
+struct SUniformName
+{
+	const c8* name;
+	bool vertex;
+};
+
+// Indexed by the callback's EUniform.
+const SUniformName UniformNames[] = {
+	{ "mLightMatrix", false }, { "mLightMatrixFar", false }, { "mWorld", true },
+	{ "fMaxDepth", true }, { "iRttSize", true }, { "iShadowMode", false },
+	{ "mWorldViewProj", true }, { "tTexture1", false }, { "tTexture2", false }, { "tTexture3", false },
+	{ "tShadow1", false }, { "tShadow2", false }, { "tShadow3", false },
+	{ "tShadow4", false }, { "tShadow5", false }, { "tShadow6", false },
+	{ "vLight", false }, { "iNoTextures", false },
+};
+
+const s32 DepthGroupUserData = 4;
+const s32 DepthGroupUserDataAlt = 5;
+const s32 ColorGroupUserData = 6;
+} // end anonymous namespace
+
+COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 rttSize) :
+	m_pDriver(driver),
+	m_iRttSize(rttSize),
+	m_iPass(0),
+	m_iShadowMode(0),
+	m_fMaxDepth(LightFarPlane),
+	m_vLight(0.0f, 0.0f, 0.0f)
+{
+	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
+
+	for (s32 i = 0; i < ESHM_COUNT; ++i)
+		m_aMaterials[i] = -1;
+	for (s32 i = 0; i < 3; ++i)
+		m_aTextureUnits[i] = i;
+	for (s32 i = 0; i < 6; ++i)
+		m_aShadowUnits[i] = 7 - i;
+	for (s32 group = 0; group < EUG_COUNT; ++group)
+		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
+			m_aUniforms[group][i] = -1;
+}
+
+void COrbelixShaderCallback::createMaterials()
+{
+	video::IGPUProgrammingServices* gpu = m_pDriver->getGPUProgrammingServices();
+	for (const SShaderMaterialSource& source : ShaderMaterials)
+	{
+		m_aMaterials[source.material] = gpu->addHighLevelShaderMaterialFromFiles(
+				source.vertexFile, "main", video::EVST_VS_1_1,
+				source.pixelFile, "main", video::EPST_PS_1_1,
+				"", "main", video::EGST_GS_4_0,
+				scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
+				this, source.baseMaterial, source.userData);
+	}
+}
+
+s32 COrbelixShaderCallback::getMaterial(EShaderMaterial material) const
+{
+	if (material < 0 || material >= ESHM_COUNT)
+		return -1;
+	return m_aMaterials[material];
+}
+
+void COrbelixShaderCallback::setShadowMode(s32 mode)
+{
+	m_iShadowMode = mode;
+}
+
+void COrbelixShaderCallback::setRenderPass(s32 pass)
+{
+	m_iPass = pass;
+}
+
+void COrbelixShaderCallback::setRttSize(s32 size)
+{
+	m_iRttSize = size;
+}
+
+void COrbelixShaderCallback::captureNearCamera(scene::ICameraSceneNode* camera)
+{
+	if (!camera || camera->getType() != scene::ESNT_CAMERA)
+		return;
+
+	orbelix::engine::updateMatrices(camera);
+	m_mNearProj = camera->getProjectionMatrix();
+	m_mNearView = camera->getViewMatrix();
+	m_vLight = camera->getAbsolutePosition() - camera->getTarget();
+	m_vLight.normalize();
+}
+
+void COrbelixShaderCallback::captureFarCamera(scene::ICameraSceneNode* camera)
+{
+	if (!camera || camera->getType() != scene::ESNT_CAMERA)
+		return;
+
+	orbelix::engine::updateMatrices(camera);
+	m_mFarProj = camera->getProjectionMatrix();
+	m_mFarView = camera->getViewMatrix();
+}
+
+void COrbelixShaderCallback::OnSetConstants(video::IMaterialRendererServices* services, s32 userData)
+{
+	const EUniformGroup group = getUniformGroup(userData);
+	s32* ids = m_aUniforms[group];
+	if (ids[EU_WORLD_VIEW_PROJ] == -1)
+		lookUpUniforms(services, ids);
+
+	const core::matrix4 world = services->getVideoDriver()->getTransform(video::ETS_WORLD);
+	setLightConstants(services, ids, world);
+	if (group == EUG_DEPTH)
+		return;
+	setRenderConstants(services, ids, world, userData);
+}
+
+COrbelixShaderCallback::EUniformGroup COrbelixShaderCallback::getUniformGroup(s32 userData)
+{
+	if (userData == DepthGroupUserData || userData == DepthGroupUserDataAlt)
+		return EUG_DEPTH;
+	if (userData == ColorGroupUserData)
+		return EUG_COLOR;
+	return EUG_RENDER;
+}
+
+s32 COrbelixShaderCallback::getTextureCount(s32 userData)
+{
+	if (userData == ESHM_SOLID_THREE_TEXTURES)
+		return 3;
+	if (userData == ESHM_SOLID_TWO_TEXTURES)
+		return 2;
+	return 1;
+}
+
+void COrbelixShaderCallback::lookUpUniforms(video::IMaterialRendererServices* services, s32* ids) const
+{
+	for (s32 i = 0; i < UNIFORM_COUNT; ++i)
+	{
+		const SUniformName& uniform = UniformNames[i];
+		ids[i] = uniform.vertex ? orbelix::engine::getVertexShaderConstantID(services, uniform.name)
+				: orbelix::engine::getPixelShaderConstantID(services, uniform.name);
+	}
+}
+
+void COrbelixShaderCallback::setLightConstants(video::IMaterialRendererServices* services, const s32* ids,
+		const core::matrix4& world) const
+{
+	const core::matrix4 farLight = m_mFarProj * m_mFarView * world;
+	// While the far maps are drawn the depth programs place vertices with the far camera.
+	const core::matrix4 light = m_iPass == 1 ? farLight : m_mNearProj * m_mNearView * world;
+
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_LIGHT_MATRIX], light.pointer(), 16);
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_LIGHT_MATRIX_FAR], farLight.pointer(), 16);
+	orbelix::engine::setVertexShaderConstant(services, ids[EU_WORLD], world.pointer(), 16);
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_MAX_DEPTH], &m_fMaxDepth, 1);
+	orbelix::engine::setVertexShaderConstant(services, ids[EU_RTT_SIZE], &m_iRttSize, 1);
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_SHADOW_MODE], &m_iShadowMode, 1);
+}
+
+void COrbelixShaderCallback::setRenderConstants(video::IMaterialRendererServices* services, const s32* ids,
+		const core::matrix4& world, s32 userData) const
+{
+	video::IVideoDriver* driver = services->getVideoDriver();
+	const core::matrix4 worldViewProj = driver->getTransform(video::ETS_PROJECTION)
+			* driver->getTransform(video::ETS_VIEW) * world;
+	orbelix::engine::setVertexShaderConstant(services, ids[EU_WORLD_VIEW_PROJ], worldViewProj.pointer(), 16);
+
+	for (s32 i = 0; i < 3; ++i)
+		orbelix::engine::setPixelShaderConstant(services, ids[EU_TEXTURE1 + i], &m_aTextureUnits[i], 1);
+	for (s32 i = 0; i < 6; ++i)
+		orbelix::engine::setPixelShaderConstant(services, ids[EU_SHADOW1 + i], &m_aShadowUnits[i], 1);
+
+	const f32 light[3] = { m_vLight.X, m_vLight.Y, m_vLight.Z };
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_LIGHT], light, 3);
+	const s32 textureCount = getTextureCount(userData);
+	orbelix::engine::setPixelShaderConstant(services, ids[EU_NO_TEXTURES], &textureCount, 1);
+}
+
+} // end namespace shaders
+} // end namespace orbelix

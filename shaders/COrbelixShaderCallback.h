@@ -23,18 +23,25 @@ enum EShaderMaterial
 	ESHM_COUNT = 11
 };
 
+//! The constant callback of every shader material of the bench. The shader
+//! manager holds the reference it is created with; each material renderer
+//! holds one more.
 class COrbelixShaderCallback : public irr::video::IShaderConstantSetCallBack
 {
 public:
 	COrbelixShaderCallback(irr::video::IVideoDriver* driver, irr::s32 rttSize);
 
+	//! Builds the eight materials from data/shaders; call once.
 	void createMaterials();
+	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
 
 	void setShadowMode(irr::s32 mode);
 	void setRenderPass(irr::s32 pass);
 	void setRttSize(irr::s32 size);
 
+	//! Copies the light camera's projection, view and (near only) the
+	//! direction towards the light; anything but a camera is ignored.
 	void captureNearCamera(irr::scene::ICameraSceneNode* camera);
 	void captureFarCamera(irr::scene::ICameraSceneNode* camera);
 
@@ -47,8 +54,27 @@ public:
 	const irr::core::vector3df& getLight() const { return m_vLight; }
 
 private:
+	//! Materials that share uniform ids: the ids found while the first
+	//! program of a group is bound serve every program of the group.
 	enum EUniformGroup { EUG_DEPTH = 0, EUG_COLOR = 1, EUG_RENDER = 2, EUG_COUNT = 3 };
-	enum { UNIFORM_COUNT = 18 };
+
+	//! Uniforms in look-up order.
+	enum EUniform
+	{
+		EU_LIGHT_MATRIX, EU_LIGHT_MATRIX_FAR, EU_WORLD, EU_MAX_DEPTH, EU_RTT_SIZE, EU_SHADOW_MODE,
+		EU_WORLD_VIEW_PROJ, EU_TEXTURE1, EU_TEXTURE2, EU_TEXTURE3,
+		EU_SHADOW1, EU_SHADOW2, EU_SHADOW3, EU_SHADOW4, EU_SHADOW5, EU_SHADOW6,
+		EU_LIGHT, EU_NO_TEXTURES,
+		UNIFORM_COUNT
+	};
+
+	static EUniformGroup getUniformGroup(irr::s32 userData);
+	static irr::s32 getTextureCount(irr::s32 userData);
+	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
+	void setLightConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
+			const irr::core::matrix4& world) const;
+	void setRenderConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
+			const irr::core::matrix4& world, irr::s32 userData) const;
 
 	irr::video::IVideoDriver* m_pDriver;
 	irr::s32 m_aMaterials[ESHM_COUNT];

@@ -1,24 +1,250 @@
+// The shader manager's set-up: shadow-map render targets, light cameras and
+// the registry of shadowed materials. The per-frame pass is in
+// COrbelixShadowPass.cpp.
 #include "COrbelixShaders.h"
-// placeholder until implemented
+
+#include "ShadowConstants.h"
+
 using namespace irr;
-namespace orbelix { namespace shaders {
-COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) : m_pDevice(device), m_pDriver(device->getVideoDriver()), m_pSmgr(device->getSceneManager()),
- m_pLightCamNear(0), m_pLightCamFar(0), m_pActiveCamera(0), m_pCallback(0), m_eMode(ESM_OFF), m_eQuality(ESQ_LOMID), m_vLightDir(0.6f, 0.8f, 0.3f), m_fNearRange(250.0f), m_fFarRange(1500.0f)
-{ for (int i = 0; i < ESMAP_COUNT; ++i) m_aShadowMaps[i] = 0; }
-COrbelixShaders::~COrbelixShaders() { if (m_pCallback) m_pCallback->drop(); }
-void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality) { m_eMode = mode; m_eQuality = quality; }
-void COrbelixShaders::initLightCameras() {}
-void COrbelixShaders::addNodeMaterial(scene::ISceneNode*, u32, s32) {}
-void COrbelixShaders::clearNodes() { m_vNodes.clear(); m_pLightCamNear = m_pLightCamFar = 0; }
-scene::ICameraSceneNode* COrbelixShaders::getLightCameraNear() const { return m_pLightCamNear; }
-scene::ICameraSceneNode* COrbelixShaders::getLightCameraFar() const { return m_pLightCamFar; }
-video::ITexture* COrbelixShaders::getShadowMap(EShadowMap map) const { return m_aShadowMaps[map]; }
-s32 COrbelixShaders::getShaderMaterial(EShaderMaterial) const { return -1; }
-core::vector3df COrbelixShaders::getLightDirection() const { return m_vLightDir; }
-void COrbelixShaders::setLightDirection(const core::vector3df& d) { m_vLightDir = d; m_vLightDir.normalize(); }
-void COrbelixShaders::renderShadowMaps() {}
-void COrbelixShaders::applyRenderMaterials() {}
-void COrbelixShaders::restoreMaterials() {}
-u32 COrbelixShaders::getShadowMapSize(EShadowQuality) { return 512; }
-void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode*, f32) {}
-}}
+
+namespace orbelix
+{
+namespace shaders
+{
+
+namespace
+{
+//! A shadow-map slot: its texture name prefix, the material layer that
+//! carries it (the programs sample it there) and the lowest mode using it.
+struct SShadowMapSlot
+{
+	const c8* namePrefix;
+	u32 layer;
+	EShadowMode lowestMode;
+};
+
+// Indexed by EShadowMap.
+const SShadowMapSlot ShadowMapSlots[ESMAP_COUNT] = {
+	{ "__shadow1TextureNearRtt_", 7, ESM_SOLID },
+	{ "__shadow2TextureNearRtt_", 6, ESM_SOLID_TRANSPARENT },
+	{ "__shadow3TextureNearRtt_", 5, ESM_TRANSPARENT_COLOR },
+	{ "__shadow1TextureFarRtt_", 4, ESM_SOLID },
+	{ "__shadow2TextureFarRtt_", 3, ESM_SOLID_TRANSPARENT },
+	{ "__shadow3TextureFarRtt_", 2, ESM_TRANSPARENT_COLOR },
+};
+
+const u32 ShadowMapSides[] = { 16384, 8192, 4096, 2048, 1024, 512 };
+const u32 SmallestShadowMapSide = 512;
+
+const c8* const NearLightCameraName = "__OrbelixShaderLightCamera";
+const c8* const FarLightCameraName = "LightCameraFar";
+
+//! Alpha-channel materials draw into the transparent maps, all others into
+//! the solid maps; in the other maps a material carries a type that mesh
+//! nodes skip outside the transparent render pass.
+const video::E_MATERIAL_TYPE AlphaChannelMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+const video::E_MATERIAL_TYPE SkippedInMap = video::EMT_TRANSPARENT_ADD_COLOR;
+} // end anonymous namespace
+
+COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
+	m_pDevice(device),
+	m_pDriver(device->getVideoDriver()),
+	m_pSmgr(device->getSceneManager()),
+	m_pLightCamNear(0),
+	m_pLightCamFar(0),
+	m_pActiveCamera(0),
+	m_pCallback(0),
+	m_eMode(ESM_OFF),
+	m_eQuality(ESQ_LOMID),
+	m_vLightDir(0.6f, 0.8f, 0.3f),
+	m_fNearRange(250.0f),
+	m_fFarRange(1500.0f)
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		m_aShadowMaps[i] = 0;
+}
+
+COrbelixShaders::~COrbelixShaders()
+{
+	if (m_pCallback)
+		m_pCallback->drop();
+}
+
+u32 COrbelixShaders::getShadowMapSize(EShadowQuality quality)
+{
+	if (quality < ESQ_TOP || quality > ESQ_POOR)
+		return SmallestShadowMapSide;
+	return ShadowMapSides[quality];
+}
+
+core::matrix4 COrbelixShaders::buildLightProjection(f32 width, f32 height)
+{
+	core::matrix4 projection;
+	projection.buildProjectionMatrixOrthoLH(width, height, LightNearPlane, LightFarPlane);
+	return projection;
+}
+
+void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
+{
+	const u32 side = getShadowMapSize(quality);
+	if (!m_pCallback)
+	{
+		m_pCallback = new COrbelixShaderCallback(m_pDriver, side);
+		m_pCallback->createMaterials();
+		m_pCallback->setShadowMode(mode);
+	}
+
+	// Leaving Off or changing the size starts from fresh maps; switching to
+	// Off or to a lower mode keeps what exists.
+	if ((m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality)
+		removeShadowMaps();
+
+	m_eMode = mode;
+	m_eQuality = quality;
+	m_pCallback->setShadowMode(mode);
+
+	createShadowMaps(side);
+	for (SNodeEntry& entry : m_vNodes)
+		for (const SMaterialEntry& material : entry.materials)
+			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
+
+	m_pCallback->setRttSize(side);
+}
+
+void COrbelixShaders::removeShadowMaps()
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		if (m_aShadowMaps[i])
+			m_pDriver->removeTexture(m_aShadowMaps[i]);
+		m_aShadowMaps[i] = 0;
+	}
+}
+
+void COrbelixShaders::createShadowMaps(u32 side)
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		if (ShadowMapSlots[i].lowestMode > m_eMode)
+			continue;
+
+		core::stringc name = ShadowMapSlots[i].namePrefix;
+		name += static_cast<s32>(m_eQuality);
+		m_aShadowMaps[i] = m_pDriver->getTexture(name);
+		if (!m_aShadowMaps[i])
+			m_aShadowMaps[i] = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name,
+					video::ECF_A8R8G8B8);
+	}
+}
+
+void COrbelixShaders::bindShadowMaps(video::SMaterial& material) const
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		material.setTexture(ShadowMapSlots[i].layer, m_aShadowMaps[i]);
+}
+
+void COrbelixShaders::initLightCameras()
+{
+	if (!m_pLightCamNear)
+		m_pLightCamNear = m_pSmgr->addCameraSceneNode(0, DefaultLightPosition, DefaultLightTarget, -1, false);
+
+	m_pLightCamNear->setProjectionMatrix(buildLightProjection(DefaultLightViewSize, DefaultLightViewSize), false);
+	m_pLightCamNear->setPosition(DefaultLightPosition);
+	m_pLightCamNear->setTarget(DefaultLightTarget);
+	m_pLightCamNear->setName(NearLightCameraName);
+	m_pLightCamNear->setIsDebugObject(true);
+	m_pCallback->captureNearCamera(m_pLightCamNear);
+
+	if (!m_pLightCamFar)
+	{
+		m_pLightCamFar = m_pSmgr->addCameraSceneNode(0, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), -1, false);
+		m_pLightCamFar->setName(FarLightCameraName);
+		m_pLightCamFar->setIsDebugObject(true);
+	}
+}
+
+void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex, s32 renderMaterial)
+{
+	SNodeEntry* entry = findNode(node);
+	if (!entry)
+	{
+		m_vNodes.push_back(SNodeEntry{ node, node->isVisible(), std::vector<SMaterialEntry>() });
+		entry = &m_vNodes.back();
+	}
+
+	SMaterialEntry types = { materialIndex, getShaderMaterial(ESHM_DEPTH), SkippedInMap, SkippedInMap,
+		renderMaterial, 0 };
+	if (renderMaterial == AlphaChannelMaterial)
+	{
+		types.solidMapType = SkippedInMap;
+		types.transMapType = getShaderMaterial(ESHM_DEPTH);
+		types.colorMapType = getShaderMaterial(ESHM_TRANSPARENT_COLOR);
+	}
+
+	video::SMaterial& material = node->getMaterial(materialIndex);
+	types.initialType = material.MaterialType;
+	for (SMaterialEntry& registered : entry->materials)
+	{
+		if (registered.materialIndex == materialIndex)
+		{
+			registered = types; // the layers were bound at the first registration
+			return;
+		}
+	}
+
+	bindShadowMaps(material);
+	entry->materials.push_back(types);
+}
+
+SNodeEntry* COrbelixShaders::findNode(scene::ISceneNode* node)
+{
+	for (SNodeEntry& entry : m_vNodes)
+	{
+		if (entry.node == node)
+			return &entry;
+	}
+	return 0;
+}
+
+void COrbelixShaders::clearNodes()
+{
+	m_vNodes.clear();
+	m_pLightCamNear = 0;
+	m_pLightCamFar = 0;
+}
+
+scene::ICameraSceneNode* COrbelixShaders::getLightCameraNear() const
+{
+	return m_pLightCamNear;
+}
+
+scene::ICameraSceneNode* COrbelixShaders::getLightCameraFar() const
+{
+	return m_pLightCamFar;
+}
+
+video::ITexture* COrbelixShaders::getShadowMap(EShadowMap map) const
+{
+	if (map < 0 || map >= ESMAP_COUNT)
+		return 0;
+	return m_aShadowMaps[map];
+}
+
+s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
+{
+	return m_pCallback->getMaterial(material);
+}
+
+core::vector3df COrbelixShaders::getLightDirection() const
+{
+	return m_vLightDir;
+}
+
+void COrbelixShaders::setLightDirection(const core::vector3df& direction)
+{
+	m_vLightDir = direction;
+	m_vLightDir.normalize();
+}
+
+} // end namespace shaders
+} // end namespace orbelix

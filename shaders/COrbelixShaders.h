@@ -100,7 +100,22 @@ private:
 	COrbelixShaders(const COrbelixShaders&);
 	COrbelixShaders& operator=(const COrbelixShaders&);
 
+	// Maps and registry (COrbelixShaders.cpp).
+	void removeShadowMaps();
+	void createShadowMaps(irr::u32 side);
+	void bindShadowMaps(irr::video::SMaterial& material) const;
+	SNodeEntry* findNode(irr::scene::ISceneNode* node);
+
+	// The shadow pass (COrbelixShadowPass.cpp).
 	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
+	void renderCascade(irr::s32 pass, irr::scene::ICameraSceneNode* lightCamera, EShadowMap solidMap);
+	void beginMap(EShadowMap map, irr::video::SColor clearColor, irr::s32 SMaterialEntry::*mapType);
+	void renderRegisteredNodes(bool updatePositions);
+	void showRegisteredNodes();
+	void setMaterialTypes(irr::s32 SMaterialEntry::*type);
+
+	//! Left-handed orthographic light projection over the light depth range.
+	static irr::core::matrix4 buildLightProjection(irr::f32 width, irr::f32 height);
 
 	irr::IrrlichtDevice* m_pDevice;
 	irr::video::IVideoDriver* m_pDriver;

@@ -1,0 +1,26 @@
+// Figures shared by the shader manager, the shadow pass and the callback.
+#ifndef ORBELIX_SHADOW_CONSTANTS_H
+#define ORBELIX_SHADOW_CONSTANTS_H
+
+#include <irrlicht.h>
+
+namespace orbelix
+{
+namespace shaders
+{
+
+//! Depth range of both light cameras along the light direction; the depth
+//! programs map it to 0..1.
+const irr::f32 LightNearPlane = 5.0f;
+const irr::f32 LightFarPlane = 2000.0f;
+
+//! Pose of a light camera before it is fitted to a viewer.
+const irr::core::vector3df DefaultLightPosition(366.0f, 859.0f, -410.0f);
+const irr::core::vector3df DefaultLightTarget(312.5f, 738.1f, -350.0f);
+//! Side of the square the default light projection covers.
+const irr::f32 DefaultLightViewSize = 1460.0f;
+
+} // end namespace shaders
+} // end namespace orbelix
+
+#endif
