@@ -11,13 +11,15 @@ build_project() {
   cmake --build "$BUILD_DIR" -j"$(nproc)" -- --no-print-directory >&2
 }
 
-# Starts Xvfb on a display number of its own and exports DISPLAY.
+# Starts Xvfb on a display number of its own and exports DISPLAY. With
+# -noreset the server does not restart each time its last client leaves,
+# which would refuse the next test's window while it resets.
 XVFB_PID=""
 start_xvfb() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 50); do

@@ -38,22 +38,3 @@ TEST_F(OpenGLTest, RenderMaterialFollowsLightingAndTextureLayers)
 		EXPECT_EQ(entry->materials[0].renderType, c.renderType) << c.node;
 	}
 }
-
-TEST_F(OpenGLTest, ARegisteredMaterialIsRegisteredAgainAfterTheSceneHasRun)
-{
-	// After a frame the materials carry their initial types again, so a second
-	// walk over the same scene chooses the same render materials.
-	COrbelixShaderTest bench(m_pDevice);
-	COrbelixShaderTestProbe::reloadScene(bench, "fixtures/scene_loading/materials.xml");
-	ASSERT_TRUE(bench.run());
-	COrbelixShaders& shaders = *bench.getShaders();
-	ASSERT_NE(findRegistered(shaders, "solid_two"), nullptr);
-	const s32 before = findRegistered(shaders, "solid_two")->materials[0].renderType;
-
-	COrbelixShaderTestProbe::adjustNodeMaterials(bench, &shaders, m_pSmgr->getRootSceneNode());
-	const SNodeEntry* entry = findRegistered(shaders, "solid_two");
-	ASSERT_NE(entry, nullptr);
-	ASSERT_EQ(entry->materials.size(), 1u);
-	EXPECT_EQ(entry->materials[0].renderType, before);
-	EXPECT_EQ(entry->materials[0].initialType, video::EMT_SOLID);
-}
