@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "COrbelixShaderTest.h"
@@ -108,18 +107,28 @@ public:
 		m_sFolder(testWorkingDirectory() + "/" + name)
 	{
 		namespace fs = std::filesystem;
-		const fs::path projectData = std::string(ORBELIX_SOURCE_DIR) + "/data";
+		const fs::path projectData = testWorkingDirectory() + "/data";
 		fs::create_directories(m_sFolder + "/data");
 		for (const char* folder : { "shaders", "fonts", "objects", "textures" })
-			fs::create_directory_symlink(projectData / folder, m_sFolder + "/data/" + folder);
+		{
+#ifdef _WIN32
+			fs::copy(projectData / folder, m_sFolder + "/data/" + folder, fs::copy_options::recursive);
+#else
+			fs::create_directory_symlink(fs::canonical(projectData / folder), m_sFolder + "/data/" + folder);
+#endif
+		}
 		if (withScenes)
 			fs::create_directory(m_sFolder + "/data/scenes");
-		EXPECT_EQ(chdir(m_sFolder.c_str()), 0);
+		std::error_code error;
+		fs::current_path(m_sFolder, error);
+		EXPECT_FALSE(error) << error.message();
 	}
 
 	~CScratchProject()
 	{
-		EXPECT_EQ(chdir(testWorkingDirectory().c_str()), 0);
+		std::error_code error;
+		std::filesystem::current_path(testWorkingDirectory(), error);
+		EXPECT_FALSE(error) << error.message();
 	}
 
 	void addScene(const std::string& fileName, const std::string& fixture = "")

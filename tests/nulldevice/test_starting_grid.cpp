@@ -2,11 +2,12 @@
 // saving and reloading, cloning, visibility and a missing marble mesh.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "CDummySceneNodeFactory.h"
@@ -421,7 +422,8 @@ namespace
 std::string makeFolder(const std::string& name)
 {
 	const std::string path = testWorkingDirectory() + "/" + name;
-	mkdir(path.c_str(), 0755);
+	std::error_code error;
+	std::filesystem::create_directories(path, error);
 	return path;
 }
 }
@@ -447,8 +449,10 @@ TEST_F(StartingGridTest, WithoutTexturesTheMarblesStandBare)
 	makeFolder("without_textures/data");
 	makeFolder("without_textures/data/objects");
 	const std::string folder = testWorkingDirectory() + "/without_textures";
-	ASSERT_EQ(symlink((testWorkingDirectory() + "/data/objects/sphere.obj").c_str(),
-			(folder + "/data/objects/sphere.obj").c_str()), 0);
+	std::error_code error;
+	std::filesystem::copy_file(testWorkingDirectory() + "/data/objects/sphere.obj",
+			folder + "/data/objects/sphere.obj", error);
+	ASSERT_FALSE(error) << error.message();
 	ASSERT_TRUE(m_pDevice->getFileSystem()->changeWorkingDirectoryTo(folder.c_str()));
 
 	CStartingGridSceneNode* grid = loadGrid(DefaultLayout);
