@@ -71,6 +71,20 @@ core::vector3df rolledRight(f64 degrees)
 			<< ") is not (" << expected.X << ", " << expected.Y << ", " << expected.Z << ")";
 }
 
+//! setViewAngles, with the animator's mouse position at the known cursor.
+void setViewAngles(IrrlichtDevice* device, CMyCameraAnimator* animator, f32 pitch, f32 yaw)
+{
+	animator->setViewAngles(pitch, yaw);
+#ifdef _WIN32
+	// There the null device's cursor is the desktop's own, which a test
+	// cannot place (under Wine it stays where the X server has it): a move
+	// with no button held puts the mouse position where the cases expect it.
+	postMouseMove(device, CursorX, CursorY);
+#else
+	(void)device;
+#endif
+}
+
 // A camera set up as the bench sets up its test camera, with a known cursor.
 class CameraAnimatorTest : public NullDeviceTest
 {
@@ -83,7 +97,7 @@ protected:
 		m_pAnimator = new CMyCameraAnimator(m_pDevice);
 		m_pCamera->addAnimator(m_pAnimator);
 		m_pAnimator->animateNode(m_pCamera, 0);
-		m_pAnimator->setViewAngles(SetUpPitch, SetUpYaw);
+		setViewAngles(m_pDevice, m_pAnimator, SetUpPitch, SetUpYaw);
 		m_pAnimator->drop(); // the camera holds it
 		m_fSetUpFar = m_pCamera->getFarValue();
 	}
@@ -224,13 +238,13 @@ std::vector<SCameraCase> cameraCases()
 			[](IrrlichtDevice* d, CMyCameraAnimator*) { press(d, ETMB_LEFT); moveTo(d, 10, -10); },
 			Origin, toF32(viewDirection(-18.0, 313.5)), Up, 0.0f, "" },
 		{ "PitchStopsAt80",
-			[](IrrlichtDevice* d, CMyCameraAnimator* a) { a->setViewAngles(79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, -10); },
+			[](IrrlichtDevice* d, CMyCameraAnimator* a) { setViewAngles(d, a, 79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, -10); },
 			Origin, toF32(viewDirection(80.0, SetUpYaw)), Up, 0.0f, "" },
 		{ "PitchStopsAtMinus80",
-			[](IrrlichtDevice* d, CMyCameraAnimator* a) { a->setViewAngles(-79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, 10); },
+			[](IrrlichtDevice* d, CMyCameraAnimator* a) { setViewAngles(d, a, -79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, 10); },
 			Origin, toF32(viewDirection(-80.0, SetUpYaw)), Up, 0.0f, "" },
 		{ "StoppedPitchIsWhereTheNextDragStarts",
-			[](IrrlichtDevice* d, CMyCameraAnimator* a) { a->setViewAngles(79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, -10); moveTo(d, 0, -8); },
+			[](IrrlichtDevice* d, CMyCameraAnimator* a) { setViewAngles(d, a, 79.0f, SetUpYaw); press(d, ETMB_LEFT); moveTo(d, 0, -10); moveTo(d, 0, -8); },
 			Origin, toF32(viewDirection(79.0, SetUpYaw)), Up, 0.0f, "" },
 		{ "YawPastAFullTurn",
 			[](IrrlichtDevice* d, CMyCameraAnimator*) { press(d, ETMB_LEFT); moveTo(d, 200, 0); },

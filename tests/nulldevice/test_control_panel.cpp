@@ -428,7 +428,13 @@ TEST_F(NullDeviceTest, SceneListHoldsTheXmlFilesOfTheScenesFolderOnly)
 
 	COrbelixShaderTest bench(m_pDevice);
 	gui::IGUIComboBox* list = panelElement<gui::IGUIComboBox>(m_pDevice, "selectscene", gui::EGUIET_COMBO_BOX);
+#ifdef _WIN32
+	// The engine folds file names to lower case on Windows, whose file
+	// system ignores case: "b.XML" arrives as "b.xml".
+	ASSERT_EQ(comboItems(list), (std::vector<std::string>{ "a", "b" }));
+#else
 	ASSERT_EQ(comboItems(list), std::vector<std::string>{ "a" });
+#endif
 	EXPECT_EQ(list->getSelected(), 0);
 
 	// The item's data is the file's place in the engine's list of the folder.
