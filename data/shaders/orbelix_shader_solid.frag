@@ -2,7 +2,7 @@
 // Scene programs, fragment stage: the material lit by ambient light and by
 // the share of the directional light that the shadow maps let through.
 //
-// Inputs:   from orbelix_shader_solid.vert: vNormal, vNearPosition,
+// Inputs:   from orbelix_shader_solid.vert: vWorldPosition, vNormal, vNearPosition,
 //           vFarPosition, vTexelDepth, vTexCoord0, vTexCoord1, vColor
 // Uniforms: tTexture1, tTexture2 the material's own textures (units 0, 1)
 //           tTexture3            unit 2; not combined: on every shadowed
@@ -37,6 +37,7 @@ uniform int iShadowMode;
 uniform int iRttSize;
 uniform float fMaxDepth;
 
+varying vec3 vWorldPosition;
 varying vec3 vNormal;
 varying vec4 vNearPosition;
 varying vec4 vFarPosition;
@@ -56,6 +57,8 @@ const float FarFadeBand = 0.05;
 const float BiasWorld = 0.05;
 const float BiasTexels = 0.5;
 const float MaxSlope = 8.0;
+// Below this cosine between face and light, direct light fades out.
+const float GrazingFacing = 0.15;
 
 vec4 materialColour()
 {
@@ -135,11 +138,30 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, v
 	return sum / 9.0;
 }
 
-// The near cascade where it covers the point, the far one beyond, blended
-// across the near map's edge band.
-vec3 shadowLight(float facing)
+// How the face as rasterised turns to the light. The interpolated normal
+// will not do for shadows: on smoothed meshes it leans away from the true
+// face, and a bias taken from it falls short.
+float faceFacing(vec3 normal, float facing)
 {
-	float slope = min(sqrt(max(1.0 - facing * facing, 0.0)) / facing, MaxSlope);
+	vec3 face = cross(dFdx(vWorldPosition), dFdy(vWorldPosition));
+	float area = length(face);
+	if (area <= 0.0)
+		return facing;
+	face /= area;
+	return dot(face, vLight) * sign(dot(face, normal));
+}
+
+// The near cascade where it covers the point, the far one beyond, blended
+// across the near map's edge band. A face turned away from the light is
+// shaded by its own body; one the light only grazes fades into that shade,
+// so the lookups never decide at angles where no bias holds.
+vec3 shadowLight(vec3 normal, float facing)
+{
+	float face = faceFacing(normal, facing);
+	if (face <= 0.0)
+		return vec3(0.0);
+	float slope = min(sqrt(max(1.0 - face * face, 0.0)) / face, MaxSlope);
+
 	vec3 nearCoord = mapCoord(vNearPosition);
 	vec3 farCoord = mapCoord(vFarPosition);
 	float nearWeight = coverage(nearCoord, NearBlendBand);
@@ -150,19 +172,20 @@ vec3 shadowLight(float facing)
 		light = mix(vec3(1.0), cascadeLight(tShadow4, tShadow5, tShadow6, farCoord, vTexelDepth.y, slope), farWeight);
 	if (nearWeight > 0.0)
 		light = mix(light, cascadeLight(tShadow1, tShadow2, tShadow3, nearCoord, vTexelDepth.x, slope), nearWeight);
-	return light;
+	return light * smoothstep(0.0, GrazingFacing, face);
 }
 
 void main()
 {
 	vec4 colour = materialColour();
-	float facing = dot(normalize(vNormal), vLight);
+	vec3 normal = normalize(vNormal);
+	float facing = dot(normal, vLight);
 
 	// Surfaces turned away from the light get ambient light only, so they
 	// need no lookup.
 	vec3 light = vec3(max(facing, 0.0));
 	if (iShadowMode > 0 && facing > 0.0)
-		light *= shadowLight(facing);
+		light *= shadowLight(normal, facing);
 
 	gl_FragColor = vec4(colour.rgb * (Ambient + (1.0 - Ambient) * light), colour.a);
 }
