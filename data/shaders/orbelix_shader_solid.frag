@@ -56,9 +56,7 @@ const float FarFadeBand = 0.05;
 // each filter tap, so lit surfaces never shadow themselves.
 const float BiasWorld = 0.05;
 const float BiasTexels = 0.5;
-const float MaxSlope = 8.0;
-// Below this cosine between face and light, direct light fades out.
-const float GrazingFacing = 0.15;
+const float MaxSlope = 100.0;
 
 vec4 materialColour()
 {
@@ -138,30 +136,25 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, v
 	return sum / 9.0;
 }
 
-// How the face as rasterised turns to the light. The interpolated normal
-// will not do for shadows: on smoothed meshes it leans away from the true
-// face, and a bias taken from it falls short.
-float faceFacing(vec3 normal, float facing)
+// Tangent of the angle between the light and the face as rasterised. The
+// interpolated normal will not do: on smoothed meshes it leans away from
+// the true face, and a bias taken from it falls short. Faces the light only
+// grazes take a bias large enough to hold; the little light they get hides
+// the shadow it shifts.
+float faceSlope(float facing)
 {
 	vec3 face = cross(dFdx(vWorldPosition), dFdy(vWorldPosition));
 	float area = length(face);
-	if (area <= 0.0)
-		return facing;
-	face /= area;
-	return dot(face, vLight) * sign(dot(face, normal));
+	if (area > 0.0)
+		facing = abs(dot(face / area, vLight));
+	return min(sqrt(max(1.0 - facing * facing, 0.0)) / max(facing, 1e-6), MaxSlope);
 }
 
 // The near cascade where it covers the point, the far one beyond, blended
-// across the near map's edge band. A face turned away from the light is
-// shaded by its own body; one the light only grazes fades into that shade,
-// so the lookups never decide at angles where no bias holds.
-vec3 shadowLight(vec3 normal, float facing)
+// across the near map's edge band.
+vec3 shadowLight(float facing)
 {
-	float face = faceFacing(normal, facing);
-	if (face <= 0.0)
-		return vec3(0.0);
-	float slope = min(sqrt(max(1.0 - face * face, 0.0)) / face, MaxSlope);
-
+	float slope = faceSlope(facing);
 	vec3 nearCoord = mapCoord(vNearPosition);
 	vec3 farCoord = mapCoord(vFarPosition);
 	float nearWeight = coverage(nearCoord, NearBlendBand);
@@ -172,20 +165,19 @@ vec3 shadowLight(vec3 normal, float facing)
 		light = mix(vec3(1.0), cascadeLight(tShadow4, tShadow5, tShadow6, farCoord, vTexelDepth.y, slope), farWeight);
 	if (nearWeight > 0.0)
 		light = mix(light, cascadeLight(tShadow1, tShadow2, tShadow3, nearCoord, vTexelDepth.x, slope), nearWeight);
-	return light * smoothstep(0.0, GrazingFacing, face);
+	return light;
 }
 
 void main()
 {
 	vec4 colour = materialColour();
-	vec3 normal = normalize(vNormal);
-	float facing = dot(normal, vLight);
+	float facing = dot(normalize(vNormal), vLight);
 
 	// Surfaces turned away from the light get ambient light only, so they
 	// need no lookup.
 	vec3 light = vec3(max(facing, 0.0));
 	if (iShadowMode > 0 && facing > 0.0)
-		light *= shadowLight(normal, facing);
+		light *= shadowLight(facing);
 
 	gl_FragColor = vec4(colour.rgb * (Ambient + (1.0 - Ambient) * light), colour.a);
 }

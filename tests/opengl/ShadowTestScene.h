@@ -20,6 +20,8 @@ public:
 	irr::scene::IMeshSceneNode* addGround(irr::f32 size, irr::f32 y = 0.0f);
 	//! A cube of the given side, with the same texture.
 	irr::scene::IMeshSceneNode* addBox(irr::f32 side, const irr::core::vector3df& centre);
+	//! A coarse sphere (16 segments round), with the same texture.
+	irr::scene::IMeshSceneNode* addSphere(irr::f32 radius, const irr::core::vector3df& centre);
 	//! A horizontal alpha-channel pane facing up, with the given texture.
 	irr::scene::IMeshSceneNode* addPane(irr::f32 side, const irr::core::vector3df& centre, irr::video::ITexture* texture);
 

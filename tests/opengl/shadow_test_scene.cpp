@@ -39,6 +39,15 @@ scene::IMeshSceneNode* CShadowTestScene::addBox(f32 side, const core::vector3df&
 	return node;
 }
 
+scene::IMeshSceneNode* CShadowTestScene::addSphere(f32 radius, const core::vector3df& centre)
+{
+	scene::IMesh* mesh = m_pSmgr->getGeometryCreator()->createSphereMesh(radius, 16, 16);
+	scene::IMeshSceneNode* node = m_pSmgr->addMeshSceneNode(mesh, 0, -1, centre);
+	mesh->drop();
+	node->setMaterialTexture(0, m_pGrey);
+	return node;
+}
+
 scene::IMeshSceneNode* CShadowTestScene::addPane(f32 side, const core::vector3df& centre, video::ITexture* texture)
 {
 	scene::IMesh* mesh = m_pSmgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(side, side));

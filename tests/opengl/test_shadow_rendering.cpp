@@ -47,17 +47,18 @@ f32 firstGroundZ(scene::ICameraSceneNode* lightCamera, f32 x, f32 z, f32 margin)
 	return z;
 }
 
-//! Largest brightness step between neighbouring pixels of a rectangle:
-//! smooth shading and filtered edges step little, acne a lot.
+//! Largest bend of brightness between a pixel and its neighbours on either
+//! side, across or down: smooth shading and filtered edges bend little,
+//! acne speckles a lot.
 f32 roughness(const SPixels& pixels, const core::recti& rect)
 {
 	f32 largest = 0.0f;
-	for (s32 y = rect.UpperLeftCorner.Y; y + 1 < rect.LowerRightCorner.Y; ++y)
-		for (s32 x = rect.UpperLeftCorner.X; x + 1 < rect.LowerRightCorner.X; ++x)
+	for (s32 y = rect.UpperLeftCorner.Y + 1; y + 1 < rect.LowerRightCorner.Y; ++y)
+		for (s32 x = rect.UpperLeftCorner.X + 1; x + 1 < rect.LowerRightCorner.X; ++x)
 		{
-			const f32 here = luminance(pixels.at(x, y));
-			largest = std::max(largest, std::abs(here - luminance(pixels.at(x + 1, y))));
-			largest = std::max(largest, std::abs(here - luminance(pixels.at(x, y + 1))));
+			const f32 twice = 2.0f * luminance(pixels.at(x, y));
+			largest = std::max(largest, std::abs(twice - luminance(pixels.at(x - 1, y)) - luminance(pixels.at(x + 1, y))));
+			largest = std::max(largest, std::abs(twice - luminance(pixels.at(x, y - 1)) - luminance(pixels.at(x, y + 1))));
 		}
 	return largest;
 }
@@ -116,6 +117,8 @@ TEST_F(OpenGLTest, ShadowsStartAtTheFootOfTheirCaster)
 		CShadowTestScene scene(m_pDevice, ESM_SOLID, quality);
 		scene.registerNode(scene.addGround(2000.0f));
 		scene.registerNode(scene.addBox(20.0f, core::vector3df(0, 10, 0)));
+		const core::vector3df marble(-30, 10, 40);
+		scene.registerNode(scene.addSphere(10.0f, marble));
 		scene.shaders()->initLightCameras();
 		scene.shaders()->setLightDirection(core::vector3df(1, 1, 0)); // shadow falls towards -x
 		scene.setViewer(core::vector3df(-60, 100, -120), ViewerTarget);
@@ -128,11 +131,18 @@ TEST_F(OpenGLTest, ShadowsStartAtTheFootOfTheirCaster)
 		EXPECT_NEAR(inside, 70.0f, 4.0f);
 		EXPECT_NEAR(atFoot, inside, 6.0f);
 		EXPECT_GT(open, 150.0f);
-		// The lit top of the box shades itself no more than its ground does:
-		// no acne, though the cube's normals are smoothed over its corners.
-		EXPECT_LT(roughness(frame, around(scene.toScreen(core::vector3df(0, 20, 0)), 10)), 8.0f);
-		// Its front face lies along the light: in its own shade, evenly.
-		EXPECT_LT(frame.luminanceSpread(around(scene.toScreen(core::vector3df(0, 10, -10)), 10)), 3.0f);
+		// No acne on the box's top, nor on its front face, which lies along
+		// the light, though the cube's normals are smoothed over its corners.
+		const core::vector3df faces[] = {
+			core::vector3df(-6, 20, -6), core::vector3df(6, 20, -6), core::vector3df(-6, 20, 6), core::vector3df(6, 20, 6),
+			core::vector3df(-6, 4, -10), core::vector3df(6, 4, -10), core::vector3df(-6, 16, -10), core::vector3df(6, 16, -10),
+		};
+		for (const core::vector3df& point : faces)
+			EXPECT_LT(roughness(frame, around(scene.toScreen(point), 6)), 5.0f) << point.X << " " << point.Y << " " << point.Z;
+		// Nor on a coarse marble, whose light fades into its shade smoothly.
+		const core::position2di centre = scene.toScreen(marble);
+		const s32 reach = (scene.toScreen(marble + core::vector3df(10, 0, 0)).X - centre.X) / 2;
+		EXPECT_LT(roughness(frame, core::recti(centre.X - reach, centre.Y - reach, centre.X + reach, centre.Y + reach)), 8.0f);
 		keepFrame(m_pDriver, frame, "foot_" + std::to_string(quality));
 	}
 }
