@@ -67,7 +67,7 @@ const s32 ColorGroupUserData = 6;
 COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 rttSize) :
 	m_pDriver(driver),
 	m_iRttSize(rttSize),
-	m_iPass(0),
+	m_iPass(NearRenderPass),
 	m_iShadowMode(0),
 	m_fMaxDepth(LightFarPlane),
 	m_vLight(0.0f, 0.0f, 0.0f)
@@ -76,9 +76,11 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 
 	for (s32 i = 0; i < ESHM_COUNT; ++i)
 		m_aMaterials[i] = -1;
-	for (s32 i = 0; i < 3; ++i)
+	// Units 0..2 for the textures, 7 down to 2 for the maps: the layers the
+	// shader manager binds them to.
+	for (s32 i = 0; i < TEXTURE_UNIT_COUNT; ++i)
 		m_aTextureUnits[i] = i;
-	for (s32 i = 0; i < 6; ++i)
+	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		m_aShadowUnits[i] = 7 - i;
 	for (s32 group = 0; group < EUG_COUNT; ++group)
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
@@ -190,7 +192,7 @@ void COrbelixShaderCallback::setLightConstants(video::IMaterialRendererServices*
 {
 	const core::matrix4 farLight = m_mFarProj * m_mFarView * world;
 	// While the far maps are drawn the depth programs place vertices with the far camera.
-	const core::matrix4 light = m_iPass == 1 ? farLight : m_mNearProj * m_mNearView * world;
+	const core::matrix4 light = m_iPass == FarRenderPass ? farLight : m_mNearProj * m_mNearView * world;
 
 	orbelix::engine::setPixelShaderConstant(services, ids[EU_LIGHT_MATRIX], light.pointer(), 16);
 	orbelix::engine::setPixelShaderConstant(services, ids[EU_LIGHT_MATRIX_FAR], farLight.pointer(), 16);
@@ -208,9 +210,9 @@ void COrbelixShaderCallback::setRenderConstants(video::IMaterialRendererServices
 			* driver->getTransform(video::ETS_VIEW) * world;
 	orbelix::engine::setVertexShaderConstant(services, ids[EU_WORLD_VIEW_PROJ], worldViewProj.pointer(), 16);
 
-	for (s32 i = 0; i < 3; ++i)
+	for (s32 i = 0; i < TEXTURE_UNIT_COUNT; ++i)
 		orbelix::engine::setPixelShaderConstant(services, ids[EU_TEXTURE1 + i], &m_aTextureUnits[i], 1);
-	for (s32 i = 0; i < 6; ++i)
+	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		orbelix::engine::setPixelShaderConstant(services, ids[EU_SHADOW1 + i], &m_aShadowUnits[i], 1);
 
 	const f32 light[3] = { m_vLight.X, m_vLight.Y, m_vLight.Z };

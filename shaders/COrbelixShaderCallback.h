@@ -68,6 +68,9 @@ private:
 		UNIFORM_COUNT
 	};
 
+	//! The material's own textures and the six maps, each on its unit.
+	enum { TEXTURE_UNIT_COUNT = 3, SHADOW_UNIT_COUNT = 6 };
+
 	static EUniformGroup getUniformGroup(irr::s32 userData);
 	static irr::s32 getTextureCount(irr::s32 userData);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
@@ -76,10 +79,10 @@ private:
 	void setRenderConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
 			const irr::core::matrix4& world, irr::s32 userData) const;
 
-	irr::video::IVideoDriver* m_pDriver;
+	irr::video::IVideoDriver* m_pDriver; // not grabbed
 	irr::s32 m_aMaterials[ESHM_COUNT];
-	irr::s32 m_aTextureUnits[3];
-	irr::s32 m_aShadowUnits[6];
+	irr::s32 m_aTextureUnits[TEXTURE_UNIT_COUNT];
+	irr::s32 m_aShadowUnits[SHADOW_UNIT_COUNT];
 	irr::s32 m_iRttSize;
 	irr::s32 m_iPass;
 	irr::s32 m_iShadowMode;

@@ -117,14 +117,14 @@ private:
 	//! Left-handed orthographic light projection over the light depth range.
 	static irr::core::matrix4 buildLightProjection(irr::f32 width, irr::f32 height);
 
-	irr::IrrlichtDevice* m_pDevice;
-	irr::video::IVideoDriver* m_pDriver;
-	irr::scene::ISceneManager* m_pSmgr;
-	irr::scene::ICameraSceneNode* m_pLightCamNear;
-	irr::scene::ICameraSceneNode* m_pLightCamFar;
-	irr::scene::ICameraSceneNode* m_pActiveCamera;
-	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT];
-	COrbelixShaderCallback* m_pCallback;
+	irr::IrrlichtDevice* m_pDevice;                // the application's, not grabbed
+	irr::video::IVideoDriver* m_pDriver;           // the device's
+	irr::scene::ISceneManager* m_pSmgr;            // the device's
+	irr::scene::ICameraSceneNode* m_pLightCamNear; // the scene manager's
+	irr::scene::ICameraSceneNode* m_pLightCamFar;  // the scene manager's
+	irr::scene::ICameraSceneNode* m_pActiveCamera; // the viewer, during a shadow pass only
+	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
+	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
 	EShadowMode m_eMode;
 	EShadowQuality m_eQuality;
 	irr::core::vector3df m_vLightDir;

@@ -25,9 +25,6 @@ const video::SColor FrameBufferClear(255, 0, 0, 0);
 
 //! Distance of a light camera from the middle of its range, towards the light.
 const f32 LightCameraDistance = 1000.0f;
-
-const s32 NearPass = 0;
-const s32 FarPass = 1;
 } // end anonymous namespace
 
 void COrbelixShaders::renderShadowMaps()
@@ -43,8 +40,8 @@ void COrbelixShaders::renderShadowMaps()
 	m_pCallback->captureFarCamera(m_pLightCamFar);
 
 	/* The near cascade's maps, then the far cascade's. */
-	renderCascade(NearPass, m_pLightCamNear, ESMAP_NEAR_SOLID);
-	renderCascade(FarPass, m_pLightCamFar, ESMAP_FAR_SOLID);
+	renderCascade(NearRenderPass, m_pLightCamNear, ESMAP_NEAR_SOLID);
+	renderCascade(FarRenderPass, m_pLightCamFar, ESMAP_FAR_SOLID);
 
 	/* Back to the viewer and the frame buffer. */
 	if (m_pActiveCamera)
@@ -53,7 +50,7 @@ void COrbelixShaders::renderShadowMaps()
 		orbelix::engine::setRenderTarget(m_pDriver, 0, ClearColorDepth, FrameBufferClear, 1.0f, 0);
 		m_pActiveCamera = 0;
 	}
-	m_pCallback->setRenderPass(NearPass);
+	m_pCallback->setRenderPass(NearRenderPass);
 }
 
 void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode* lightCamera, f32 range)

@@ -14,6 +14,11 @@ namespace shaders
 const irr::f32 LightNearPlane = 5.0f;
 const irr::f32 LightFarPlane = 2000.0f;
 
+//! Render pass numbers the callback gets: the near camera's maps (and all
+//! other drawing), the far camera's maps.
+const irr::s32 NearRenderPass = 0;
+const irr::s32 FarRenderPass = 1;
+
 //! Pose of a light camera before it is fitted to a viewer.
 const irr::core::vector3df DefaultLightPosition(366.0f, 859.0f, -410.0f);
 const irr::core::vector3df DefaultLightTarget(312.5f, 738.1f, -350.0f);

@@ -2,7 +2,7 @@
 // Scene programs, fragment stage: the material lit by ambient light and by
 // the share of the directional light that the shadow maps let through.
 //
-// Inputs:   from orbelix_shader_solid.vert: vNormal, vNearPosition,
+// Inputs:   from orbelix_shader_solid.vert: vWorldPosition, vNormal, vNearPosition,
 //           vFarPosition, vTexelDepth, vTexCoord0, vTexCoord1, vColor
 // Uniforms: tTexture1, tTexture2 the material's own textures (units 0, 1)
 //           tTexture3            unit 2; not combined: on every shadowed
@@ -37,6 +37,7 @@ uniform int iShadowMode;
 uniform int iRttSize;
 uniform float fMaxDepth;
 
+varying vec3 vWorldPosition;
 varying vec3 vNormal;
 varying vec4 vNearPosition;
 varying vec4 vFarPosition;
@@ -55,7 +56,7 @@ const float FarFadeBand = 0.05;
 // each filter tap, so lit surfaces never shadow themselves.
 const float BiasWorld = 0.05;
 const float BiasTexels = 0.5;
-const float MaxSlope = 8.0;
+const float MaxSlope = 100.0;
 
 vec4 materialColour()
 {
@@ -135,11 +136,25 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, v
 	return sum / 9.0;
 }
 
+// Tangent of the angle between the light and the face as rasterised. The
+// interpolated normal will not do: on smoothed meshes it leans away from
+// the true face, and a bias taken from it falls short. Faces the light only
+// grazes take a bias large enough to hold; the little light they get hides
+// the shadow it shifts.
+float faceSlope(float facing)
+{
+	vec3 face = cross(dFdx(vWorldPosition), dFdy(vWorldPosition));
+	float area = length(face);
+	if (area > 0.0)
+		facing = abs(dot(face / area, vLight));
+	return min(sqrt(max(1.0 - facing * facing, 0.0)) / max(facing, 1e-6), MaxSlope);
+}
+
 // The near cascade where it covers the point, the far one beyond, blended
 // across the near map's edge band.
 vec3 shadowLight(float facing)
 {
-	float slope = min(sqrt(max(1.0 - facing * facing, 0.0)) / facing, MaxSlope);
+	float slope = faceSlope(facing);
 	vec3 nearCoord = mapCoord(vNearPosition);
 	vec3 farCoord = mapCoord(vFarPosition);
 	float nearWeight = coverage(nearCoord, NearBlendBand);

@@ -8,8 +8,8 @@
 //           mLightMatrix     near light camera's projection x view x world
 //           mLightMatrixFar  far light camera's projection x view x world
 //           iRttSize         side of the shadow maps in pixels
-// Writes:   gl_Position; for the fragment stage the world normal, the point
-//           in both light cameras' clip space, the depth a surface at 45
+// Writes:   gl_Position; for the fragment stage the world position and
+//           normal, the point in both light cameras' clip space, the depth a surface at 45
 //           degrees to the light gains across one texel of each cascade,
 //           both texture coordinates and the vertex colour.
 
@@ -19,6 +19,7 @@ uniform mat4 mLightMatrix;
 uniform mat4 mLightMatrixFar;
 uniform int iRttSize;
 
+varying vec3 vWorldPosition;
 varying vec3 vNormal;
 varying vec4 vNearPosition;
 varying vec4 vFarPosition;
@@ -38,10 +39,20 @@ float texelDepth(mat4 light)
 	return 2.0 / max(float(iRttSize), 1.0) * depth / max(across, 1e-20);
 }
 
+// Normals follow the inverse transpose of the world transform, so they stay
+// upright on nodes scaled unevenly. The cofactor matrix is that up to a
+// factor, the determinant, whose sign keeps mirrored nodes' normals outside.
+mat3 normalTransform(mat3 world)
+{
+	mat3 cofactor = mat3(cross(world[1], world[2]), cross(world[2], world[0]), cross(world[0], world[1]));
+	return dot(world[0], cofactor[0]) < 0.0 ? -cofactor : cofactor;
+}
+
 void main()
 {
 	gl_Position = mWorldViewProj * gl_Vertex;
-	vNormal = (mWorld * vec4(gl_Normal, 0.0)).xyz;
+	vWorldPosition = (mWorld * gl_Vertex).xyz;
+	vNormal = normalTransform(mat3(mWorld[0].xyz, mWorld[1].xyz, mWorld[2].xyz)) * gl_Normal;
 	vNearPosition = mLightMatrix * gl_Vertex;
 	vFarPosition = mLightMatrixFar * gl_Vertex;
 	vTexelDepth = vec2(texelDepth(mLightMatrix), texelDepth(mLightMatrixFar));
