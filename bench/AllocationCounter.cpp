@@ -1,0 +1,147 @@
+#include "AllocationCounter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+// glibc's own allocator under the names it exports for exactly this use.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace
+{
+std::atomic<std::uint64_t> g_processAllocations(0);
+
+// Initial-exec thread locals of the executable: reading them never allocates.
+__thread std::uint64_t t_allocations = 0;
+__thread std::uint64_t t_news = 0;
+__thread orbelix::bench::AllocationObserver t_observer = 0;
+__thread bool t_insideObserver = false;
+
+void countAllocation()
+{
+	g_processAllocations.fetch_add(1, std::memory_order_relaxed);
+	++t_allocations;
+	if (t_observer && !t_insideObserver)
+	{
+		t_insideObserver = true;
+		t_observer();
+		t_insideObserver = false;
+	}
+}
+
+void* allocateForNew(std::size_t size)
+{
+	++t_news;
+	void* pointer = std::malloc(size ? size : 1);
+	if (!pointer)
+	{
+		// The benchmark builds without exception handling of its own; running
+		// out of memory ends the measurement.
+		std::fputs("orbelix_bench: out of memory\n", stderr);
+		std::abort();
+	}
+	return pointer;
+}
+}
+
+namespace orbelix
+{
+namespace bench
+{
+
+SAllocationCount countAllocations()
+{
+	SAllocationCount count;
+	count.threadAllocations = t_allocations;
+	count.threadNews = t_news;
+	count.processAllocations = g_processAllocations.load(std::memory_order_relaxed);
+	return count;
+}
+
+SAllocationCount operator-(const SAllocationCount& after, const SAllocationCount& before)
+{
+	SAllocationCount difference;
+	difference.threadAllocations = after.threadAllocations - before.threadAllocations;
+	difference.threadNews = after.threadNews - before.threadNews;
+	difference.processAllocations = after.processAllocations - before.processAllocations;
+	return difference;
+}
+
+void setThreadAllocationObserver(AllocationObserver observer)
+{
+	t_observer = observer;
+}
+
+} // end namespace bench
+} // end namespace orbelix
+
+extern "C" {
+
+void* malloc(std::size_t size)
+{
+	countAllocation();
+	return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size)
+{
+	countAllocation();
+	return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, std::size_t size)
+{
+	if (size)
+		countAllocation();
+	return __libc_realloc(pointer, size);
+}
+
+void free(void* pointer)
+{
+	__libc_free(pointer);
+}
+
+void* memalign(std::size_t alignment, std::size_t size)
+{
+	countAllocation();
+	return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+	countAllocation();
+	return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size)
+{
+	if (alignment < sizeof(void*) || (alignment & (alignment - 1)))
+		return EINVAL;
+	countAllocation();
+	void* pointer = __libc_memalign(alignment, size);
+	if (!pointer)
+		return ENOMEM;
+	*result = pointer;
+	return 0;
+}
+
+} // extern "C"
+
+void* operator new(std::size_t size) { return allocateForNew(size); }
+void* operator new[](std::size_t size) { return allocateForNew(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size); }
+void operator delete(void* pointer) noexcept { std::free(pointer); }
+void operator delete[](void* pointer) noexcept { std::free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { std::free(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
