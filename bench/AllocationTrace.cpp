@@ -45,6 +45,23 @@ void recordAllocation()
 	record.depth = backtrace(record.frames, MaxStackDepth);
 }
 
+//! "ns::C::f" of "ns::C::f(int) const": parameter lists make the table
+//! unreadable and add nothing to the place.
+std::string withoutParameters(const std::string& name)
+{
+	int depth = 0;
+	for (std::size_t i = 0; i < name.size(); ++i)
+	{
+		if (name[i] == '<')
+			++depth;
+		else if (name[i] == '>')
+			--depth;
+		else if (name[i] == '(' && depth == 0 && name.compare(i, 11, "(anonymous ") != 0)
+			return name.substr(0, i);
+	}
+	return name;
+}
+
 //! The demangled name of the function at address, empty if the symbol is
 //! not exported; library is the file it lies in.
 std::string functionName(void* address, std::string& library)
@@ -63,7 +80,7 @@ std::string functionName(void* address, std::string& library)
 	char* demangled = abi::__cxa_demangle(info.dli_sname, 0, 0, &status);
 	std::string name(status == 0 && demangled ? demangled : info.dli_sname);
 	std::free(demangled);
-	return name;
+	return withoutParameters(name);
 }
 
 bool startsWith(const std::string& text, const char* prefix)

@@ -151,7 +151,8 @@ void CBench::measureAllocations()
 			+ " of them made directly by the program's own code"
 			+ (getDroppedAllocationRecords() ? ", " + std::to_string(getDroppedAllocationRecords()) + " beyond the trace's room" : std::string()) + ".");
 	where.addNote("Allocating function: the innermost named function below the engine's and the standard");
-	where.addNote("library's containers; functions the optimiser inlined show as their caller.");
+	where.addNote("library's containers; functions the optimiser inlined show as their caller. Program");
+	where.addNote("code \"-\": called straight from the frame step (drawAll of the main draw, the panel).");
 	where.print(stdout);
 }
 
