@@ -27,7 +27,9 @@ const EShadowQuality DefaultQualities[] = {
 	shaders::ESQ_POOR, shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID
 };
 const EShadowQuality LargeQualities[] = { shaders::ESQ_HIGH, shaders::ESQ_TOP };
-const EShadowQuality DefaultSwitchQuality = shaders::ESQ_TOP;
+// 16384 maps take about ten seconds a frame here and about 10 GiB: only on request.
+const EShadowQuality DefaultSwitchQuality = shaders::ESQ_HIMID;
+const EShadowQuality LargeSwitchQuality = shaders::ESQ_TOP;
 
 struct SCaseName
 {
@@ -158,6 +160,8 @@ void setDefaults(SBenchOptions& options)
 bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::string& error)
 {
 	setDefaults(options);
+	bool large = false;
+	bool switchQualityGiven = false;
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string option(argv[i]);
@@ -171,8 +175,7 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 		}
 		else if (option == "--large")
 		{
-			options.qualities.insert(options.qualities.end(), LargeQualities,
-					LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));
+			large = true;
 			takesValue = false;
 		}
 		else if (option == "--frames")
@@ -182,7 +185,10 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 		else if (option == "--qualities")
 			valid = value && parseQualities(value, options.qualities);
 		else if (option == "--switch-quality")
+		{
 			valid = value && parseQuality(value, options.switchQuality);
+			switchQualityGiven = true;
+		}
 		else if (option == "--switches")
 			valid = parseUnsigned(value, 1, MaxFrames, options.switches);
 		else if (option == "--pacing-seconds")
@@ -215,6 +221,14 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 		if (takesValue)
 			++i;
 	}
+
+	if (large)
+	{
+		options.qualities.insert(options.qualities.end(), LargeQualities,
+				LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));
+		if (!switchQualityGiven)
+			options.switchQuality = LargeSwitchQuality;
+	}
 	return true;
 }
 
@@ -229,8 +243,9 @@ void printBenchUsage(std::FILE* out)
 		"  --frames N            measured frames per case (default %u)\n"
 		"  --warmup N            frames drawn before measuring a case (default %u)\n"
 		"  --qualities LIST      map sides of the mode table, e.g. 512,2048 (default 512,1024,2048,4096)\n"
-		"  --large               add 8192 and 16384 to the mode table (about 7 GiB at 16384)\n"
-		"  --switch-quality SIDE the better quality of the switching test (default 16384)\n"
+		"  --large               add 8192 and 16384 to the mode table and switch with 16384\n"
+		"                        (about 10 GiB and several minutes more)\n"
+		"  --switch-quality SIDE the better quality of the switching test (default 4096)\n"
 		"  --switches N          switches between that quality and 512 (default %u)\n"
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
 		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing;\n"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <malloc.h>
 
 #include "AllocationCounter.h"
 #include "AllocationTrace.h"
@@ -167,6 +168,8 @@ void CBench::measureQualitySwitching()
 	selectShadowQuality(ESQ_LOMID);
 	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
 	runFrames(m_cOptions.warmupFrames + SettleFrames);
+	// The baseline without heap the allocator merely keeps from earlier cases.
+	malloc_trim(0);
 	const SProcessMemory before = readProcessMemory();
 	resetPeakMemory();
 
@@ -191,6 +194,9 @@ void CBench::measureQualitySwitching()
 	runFrames(m_cOptions.warmupFrames + SettleFrames);
 	const SProcessMemory after = readProcessMemory();
 	const double seconds = millisecondsSince(start) / 1000.0;
+	// What the allocator keeps of freed memory against what is still in use.
+	malloc_trim(0);
+	const SProcessMemory trimmed = readProcessMemory();
 
 	CTable table("Memory over quality switches (mode 3; " + std::to_string(m_cOptions.switches) + " times "
 			+ qualityLabel(high) + " -> " + qualityLabel(ESQ_POOR) + ", one frame each, then back to "
@@ -198,11 +204,13 @@ void CBench::measureQualitySwitching()
 	table.addColumn("when", false);
 	table.addColumn("resident MiB", true);
 	table.addColumn("against before", true);
-	table.addRow({ "before, at " + qualityLabel(ESQ_LOMID), CTable::number(toMiB(before.residentKiB), 1), "" });
+	table.addRow({ "before, at " + qualityLabel(ESQ_LOMID) + " (free heap returned)", CTable::number(toMiB(before.residentKiB), 1), "" });
 	table.addRow({ "back at " + qualityLabel(ESQ_LOMID) + " after the first switch", CTable::number(toMiB(afterFirst.residentKiB), 1),
 			signedMiB(afterFirst.residentKiB, before.residentKiB) });
 	table.addRow({ "back at " + qualityLabel(ESQ_LOMID) + " after all " + std::to_string(m_cOptions.switches),
 			CTable::number(toMiB(after.residentKiB), 1), signedMiB(after.residentKiB, before.residentKiB) });
+	table.addRow({ "the same, free heap returned (malloc_trim)", CTable::number(toMiB(trimmed.residentKiB), 1),
+			signedMiB(trimmed.residentKiB, before.residentKiB) });
 	table.addRow({ "peak while switching (VmHWM)", CTable::number(toMiB(after.peakKiB), 1), "" });
 	table.addNote(std::to_string(highMaps) + " maps at " + qualityLabel(high) + "; the switching took "
 			+ CTable::number(seconds, 1) + " s.");

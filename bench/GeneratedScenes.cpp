@@ -52,12 +52,27 @@ std::string groundMesh()
 	return text;
 }
 
+//! The engine reads every node attribute; one left out reads as zero
+//! (an invisible node of scale 0), so all are written.
+std::string nodeAttributes(const std::string& name, const core::vector3df& position)
+{
+	return "\t\t\t<string name=\"Name\" value=\"" + name + "\" />\n"
+		"\t\t\t<int name=\"Id\" value=\"-1\" />\n"
+		"\t\t\t<vector3d name=\"Position\" value=\"" + vectorText(position) + "\" />\n"
+		"\t\t\t<vector3d name=\"Rotation\" value=\"" + vectorText(core::vector3df(0, 0, 0)) + "\" />\n"
+		"\t\t\t<vector3d name=\"Scale\" value=\"" + vectorText(core::vector3df(1, 1, 1)) + "\" />\n"
+		"\t\t\t<bool name=\"Visible\" value=\"true\" />\n"
+		"\t\t\t<int name=\"AutomaticCulling\" value=\"1\" />\n"
+		"\t\t\t<int name=\"DebugDataVisible\" value=\"0\" />\n"
+		"\t\t\t<bool name=\"IsDebugObject\" value=\"false\" />\n";
+}
+
 std::string groundNode(const std::string& meshPath)
 {
 	return "\t<node type=\"mesh\">\n\t\t<attributes>\n"
-		"\t\t\t<string name=\"Name\" value=\"BenchGround\" />\n"
-		"\t\t\t<vector3d name=\"Position\" value=\"" + vectorText(core::vector3df(0, GroundHeight, 0)) + "\" />\n"
+		+ nodeAttributes("BenchGround", core::vector3df(0, GroundHeight, 0)) +
 		"\t\t\t<string name=\"Mesh\" value=\"" + meshPath + "\" />\n"
+		"\t\t\t<bool name=\"ReadOnlyMaterials\" value=\"false\" />\n"
 		"\t\t</attributes>\n\t</node>\n";
 }
 
@@ -72,8 +87,7 @@ std::string gridNode(unsigned index, const core::vector3df& position, f32 angle)
 		"\t\t\t<float name=\"Offset\" value=\"%f\" />\n",
 		MarblesPerRow, GridWidth, GridRowLength, angle, GridOffset);
 	return "\t<node type=\"StartingGridScenenode\">\n\t\t<attributes>\n"
-		"\t\t\t<string name=\"Name\" value=\"BenchGrid_" + std::to_string(index + 1) + "\" />\n"
-		"\t\t\t<vector3d name=\"Position\" value=\"" + vectorText(position) + "\" />\n"
+		+ nodeAttributes("BenchGrid_" + std::to_string(index + 1), position)
 		+ numbers + "\t\t</attributes>\n\t</node>\n";
 }
 }

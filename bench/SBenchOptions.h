@@ -32,7 +32,7 @@ struct SBenchOptions
 	//! Measured frames per case, after the warm-up frames.
 	unsigned frames;
 	unsigned warmupFrames;
-	//! Qualities of the mode table, best last.
+	//! Qualities of the mode table, in the order measured.
 	std::vector<shaders::EShadowQuality> qualities;
 	//! The better quality of the switching test; switched against ESQ_POOR.
 	shaders::EShadowQuality switchQuality;
