@@ -236,8 +236,10 @@ void CBench::measureNodeCounts()
 	table.addColumn("Off ms", true);
 	table.addColumn("mode 3 ms", true);
 	table.addColumn("shadow cost ms", true);
-	table.addColumn("per node us", true);
+	table.addColumn("us per added node", true);
 
+	u32 previousNodes = 0;
+	double previousCost = 0.0;
 	for (unsigned grids : GridCounts)
 	{
 		const std::string scene = scenes.writeGridScene(grids, forward);
@@ -251,13 +253,17 @@ void CBench::measureNodeCounts()
 		selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
 		const double shadowed = measureFrameTime();
 		const double cost = shadowed - off;
+		const bool growth = previousNodes && nodes > previousNodes;
 		table.addRow({ std::to_string(grids), std::to_string(nodes), CTable::number(off, 2),
 				CTable::number(shadowed, 2), cost >= 0.0 ? CTable::number(cost, 2) : "<0",
-				nodes && cost >= 0.0 ? CTable::number(1000.0 * cost / nodes, 1) : "-" });
+				growth ? CTable::number(1000.0 * (cost - previousCost) / (nodes - previousNodes), 1) : "" });
+		previousNodes = nodes;
+		previousCost = cost;
 	}
 	table.addNote("Registered nodes: the ground and " + std::to_string(MarblesPerGrid) + " marbles per grid. Maps at "
 			+ qualityLabel(m_pApplication->getShaders()->getShadowQuality()) + ". Shadow cost: mode 3 minus Off;");
-	table.addNote("every registered node is drawn into every map, in view or not.");
+	table.addNote("us per added node: growth of the shadow cost from the row above, per node added. Every");
+	table.addNote("registered node is drawn into every map, in view or not; more marbles also cover more pixels.");
 	table.print(stdout);
 
 	reloadScene(COrbelixShaderTest::DefaultScene);

@@ -15,7 +15,8 @@ using namespace irr;
 namespace
 {
 const char* const GroundMeshName = "bench_ground.obj";
-const f32 GroundHalfSide = 400.0f;
+//! Just wider than the block of 16 grids, so the ground's fill is the same for every count.
+const f32 GroundHalfSide = 110.0f;
 //! Below the test camera, which stands at the origin and looks down.
 const f32 GroundHeight = -20.0f;
 //! Distance from the viewer to the middle of the block of grids.
@@ -67,10 +68,10 @@ std::string nodeAttributes(const std::string& name, const core::vector3df& posit
 		"\t\t\t<bool name=\"IsDebugObject\" value=\"false\" />\n";
 }
 
-std::string groundNode(const std::string& meshPath)
+std::string groundNode(const std::string& meshPath, const core::vector3df& position)
 {
 	return "\t<node type=\"mesh\">\n\t\t<attributes>\n"
-		+ nodeAttributes("BenchGround", core::vector3df(0, GroundHeight, 0)) +
+		+ nodeAttributes("BenchGround", position) +
 		"\t\t\t<string name=\"Mesh\" value=\"" + meshPath + "\" />\n"
 		"\t\t\t<bool name=\"ReadOnlyMaterials\" value=\"false\" />\n"
 		"\t\t</attributes>\n\t</node>\n";
@@ -129,7 +130,8 @@ std::string CGeneratedScenes::writeGridScene(unsigned gridCount, const core::vec
 	const core::vector3df blockStart = ahead * (BlockDistance - blockSide * 0.5f) - side * (blockSide * 0.5f)
 			+ core::vector3df(0.0f, GroundHeight, 0.0f);
 
-	std::string scene = "<?xml version=\"1.0\"?>\n<irr_scene>\n" + groundNode(m_sFolder + "/" + GroundMeshName);
+	const core::vector3df blockCentre = ahead * BlockDistance + core::vector3df(0.0f, GroundHeight, 0.0f);
+	std::string scene = "<?xml version=\"1.0\"?>\n<irr_scene>\n" + groundNode(m_sFolder + "/" + GroundMeshName, blockCentre);
 	for (unsigned i = 0; i < gridCount; ++i)
 	{
 		const core::vector3df position = blockStart
