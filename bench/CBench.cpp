@@ -133,9 +133,19 @@ bool CBench::selectInPanel(const c8* comboBoxName, s32 item)
 	return true;
 }
 
-void CBench::reloadScene(const std::string& fileName)
+double CBench::reloadScene(const std::string& fileName)
 {
+	const BenchClock::time_point start = BenchClock::now();
 	CBenchAccess::reloadScene(*m_pApplication, fileName.c_str());
+	finishGpu();
+	const double milliseconds = millisecondsSince(start);
+	// The reload's shadow pass runs before the new test camera exists and so
+	// leaves the last shadow map bound as render target; removing that map
+	// (a quality change) before a frame has bound another target crashes the
+	// engine. A frame between the reload and the next change, as between a
+	// user's clicks, avoids it.
+	runFrames(1);
+	return milliseconds;
 }
 
 void CBench::runFrames(unsigned count)

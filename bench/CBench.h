@@ -66,7 +66,8 @@ private:
 	void selectShadowMode(shaders::EShadowMode mode);
 	void selectShadowQuality(shaders::EShadowQuality quality);
 	bool selectInPanel(const irr::c8* comboBoxName, irr::s32 item);
-	void reloadScene(const std::string& fileName);
+	//! The "Load Test Scene" sequence; returns its time in milliseconds.
+	double reloadScene(const std::string& fileName);
 	//! The application's frame, unpaced, count times.
 	void runFrames(unsigned count);
 	//! Median time of the application's frame, unpaced, after the warm-up.

@@ -60,21 +60,14 @@ void CBench::measureReloads()
 	table.addColumn("first ms", true);
 	table.addColumn("again ms", true);
 
-	auto timedReload = [&](const std::string& path) {
-		const BenchClock::time_point start = BenchClock::now();
-		reloadScene(path);
-		finishGpu();
-		return millisecondsSince(start);
-	};
-
 	for (const std::string& name : scenes)
 	{
 		progress("reloading " + name);
 		const std::string path = std::string(SceneFolder) + "/" + name;
-		const double first = timedReload(path);
+		const double first = reloadScene(path);
 		std::vector<double> again;
 		for (unsigned i = 0; i < RepeatedReloads; ++i)
-			again.push_back(timedReload(path));
+			again.push_back(reloadScene(path));
 		table.addRow({ name, std::to_string(countRegisteredNodes()), CTable::number(first, 1),
 				CTable::number(median(again), 1) });
 	}
