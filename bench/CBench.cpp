@@ -25,6 +25,22 @@ namespace
 const video::SColor FrameClearColor(255, 255, 0, 255);
 const u16 FrameClearFlags = engine::ECBF_COLOR | engine::ECBF_DEPTH;
 
+//! The 1, 5 and 15 minute load averages: other work on the machine slows the
+//! software rasteriser, so a run says how busy the machine was.
+std::string loadAverage()
+{
+	char text[64] = "?";
+	std::FILE* file = std::fopen("/proc/loadavg", "r");
+	if (file)
+	{
+		float one = 0.0f, five = 0.0f, fifteen = 0.0f;
+		if (std::fscanf(file, "%f %f %f", &one, &five, &fifteen) == 3)
+			std::snprintf(text, sizeof(text), "%.2f %.2f %.2f", one, five, fifteen);
+		std::fclose(file);
+	}
+	return text;
+}
+
 const char* glText(GLenum name)
 {
 	const GLubyte* text = glGetString(name);
@@ -77,14 +93,19 @@ bool CBench::open()
 	std::printf("Orbelix shadow test bench: benchmark\n");
 	std::printf("  engine        Irrlicht %s\n", engine::getEngineVersion());
 	std::printf("  OpenGL        %s, %s\n", glText(GL_RENDERER), glText(GL_VERSION));
-	std::printf("  window        %ux%u, %u hardware threads\n", BenchWindowSize.Width, BenchWindowSize.Height,
-			std::thread::hardware_concurrency());
+	std::printf("  window        %ux%u, %u hardware threads, load average %s\n", BenchWindowSize.Width,
+			BenchWindowSize.Height, std::thread::hardware_concurrency(), loadAverage().c_str());
 	std::printf("  scene         %s: %u registered nodes, start-up %.0f ms\n", COrbelixShaderTest::DefaultScene,
 			countRegisteredNodes(), startMilliseconds);
 	std::printf("  frames        %u measured per case after %u warm-up frames; times are medians\n",
 			m_cOptions.frames, m_cOptions.warmupFrames);
 	std::fflush(stdout);
 	return true;
+}
+
+void CBench::printLoadAverage() const
+{
+	std::printf("\nLoad average at the end: %s\n", loadAverage().c_str());
 }
 
 void CBench::closeApplication()

@@ -48,6 +48,7 @@ public:
 	void closeApplication();
 	void measurePeer();
 	void printModeTable() const;
+	void printLoadAverage() const;
 
 private:
 	//! One case of the mode table.

@@ -50,5 +50,6 @@ int main(int argc, char** argv)
 	if (options.cases & EBC_PEER)
 		bench.measurePeer();
 	bench.printModeTable();
+	bench.printLoadAverage();
 	return 0;
 }
