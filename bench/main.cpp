@@ -5,24 +5,15 @@
 #include "CBench.h"
 #include "SBenchOptions.h"
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
 using namespace orbelix::bench;
 
-int main(int argc, char** argv)
+namespace
 {
-	SBenchOptions options;
-	std::string error;
-	if (!parseBenchOptions(argc, argv, options, error))
-	{
-		std::fprintf(stderr, "orbelix_bench: %s\n", error.c_str());
-		printBenchUsage(stderr);
-		return 2;
-	}
-	if (options.help)
-	{
-		printBenchUsage(stdout);
-		return 0;
-	}
-
+int runBench(const SBenchOptions& options)
+{
 	CBench bench(options);
 	if (!bench.open())
 		return 1;
@@ -53,3 +44,33 @@ int main(int argc, char** argv)
 	bench.printLoadAverage();
 	return 0;
 }
+}
+
+int main(int argc, char** argv)
+{
+	SBenchOptions options;
+	std::string error;
+	if (!parseBenchOptions(argc, argv, options, error))
+	{
+		std::fprintf(stderr, "orbelix_bench: %s\n", error.c_str());
+		printBenchUsage(stderr);
+		return 2;
+	}
+	if (options.help)
+	{
+		printBenchUsage(stdout);
+		return 0;
+	}
+
+	// An X server started without -noreset resets when its last client
+	// leaves and refuses connections meanwhile, so the peer's device, opened
+	// after the application's has closed, could find no display. One
+	// connection held for the whole run keeps the server as it is.
+	Display* display = XOpenDisplay(0);
+	const int result = runBench(options);
+	if (display)
+		XCloseDisplay(display);
+	return result;
+}
+
+
