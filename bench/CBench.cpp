@@ -124,15 +124,21 @@ void CBench::closeApplication()
 void CBench::selectShadowMode(shaders::EShadowMode mode)
 {
 	COrbelixShaders* shaders = m_pApplication->getShaders();
-	if (!selectInPanel("rendershadows", mode))
+	if (!selectInPanel("rendershadows", mode) || shaders->getShadowMode() != mode)
+	{
+		progress("the panel did not set the shadow mode; set on the shader manager");
 		shaders->setShadowMode(mode, shaders->getShadowQuality());
+	}
 }
 
 void CBench::selectShadowQuality(shaders::EShadowQuality quality)
 {
 	COrbelixShaders* shaders = m_pApplication->getShaders();
-	if (!selectInPanel("shadowquality", quality))
+	if (!selectInPanel("shadowquality", quality) || shaders->getShadowQuality() != quality)
+	{
+		progress("the panel did not set the shadow quality; set on the shader manager");
 		shaders->setShadowMode(shaders->getShadowMode(), quality);
+	}
 }
 
 bool CBench::selectInPanel(const c8* comboBoxName, s32 item)
