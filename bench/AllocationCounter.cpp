@@ -37,10 +37,15 @@ void countAllocation()
 	}
 }
 
-void* allocateForNew(std::size_t size)
+void* allocateForNewOrNull(std::size_t size)
 {
 	++t_news;
-	void* pointer = std::malloc(size ? size : 1);
+	return std::malloc(size ? size : 1);
+}
+
+void* allocateForNew(std::size_t size)
+{
+	void* pointer = allocateForNewOrNull(size);
 	if (!pointer)
 	{
 		// The benchmark builds without exception handling of its own; running
@@ -137,8 +142,8 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 
 void* operator new(std::size_t size) { return allocateForNew(size); }
 void* operator new[](std::size_t size) { return allocateForNew(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateForNewOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateForNewOrNull(size); }
 void operator delete(void* pointer) noexcept { std::free(pointer); }
 void operator delete[](void* pointer) noexcept { std::free(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }

@@ -50,7 +50,7 @@ void CTable::print(std::FILE* out) const
 		for (std::size_t c = 0; c < cells.size(); ++c)
 		{
 			const std::string padding(widths[c] - cells[c].size(), ' ');
-			line += c ? ColumnGap : "  ";
+			line += ColumnGap;
 			line += m_aColumns[c].alignRight ? padding + cells[c] : cells[c] + padding;
 		}
 		line.erase(line.find_last_not_of(' ') + 1);
