@@ -277,19 +277,14 @@ void CBench::measurePeer()
 		return;
 	}
 	progress("the engine's stencil shadow volumes");
-	CStencilPeer peer;
-	if (!peer.open(BenchWindowSize, COrbelixShaderTest::DefaultScene, m_cCameraPose, m_vLightDirection))
-	{
-		std::printf("\nStencil peer: no OpenGL device with a stencil buffer; not measured.\n");
-		return;
-	}
-
-	auto measure = [&]() {
-		for (unsigned i = 0; i < m_cOptions.warmupFrames; ++i)
+	const unsigned warmup = m_cOptions.warmupFrames;
+	const unsigned frames = m_cOptions.frames;
+	auto measure = [warmup, frames](CStencilPeer& peer) {
+		for (unsigned i = 0; i < warmup; ++i)
 			peer.renderFrame();
 		std::vector<double> samples;
-		samples.reserve(m_cOptions.frames);
-		for (unsigned i = 0; i < m_cOptions.frames; ++i)
+		samples.reserve(frames);
+		for (unsigned i = 0; i < frames; ++i)
 		{
 			const BenchClock::time_point start = BenchClock::now();
 			if (!peer.renderFrame())
@@ -299,18 +294,36 @@ void CBench::measurePeer()
 		return median(samples);
 	};
 
-	const u32 volumes = peer.getShadowVolumeCount();
-	if (!m_cOptions.screenshotPath.empty())
+	u32 volumes = 0;
+	double shadowed = -1.0;
 	{
-		std::string path = m_cOptions.screenshotPath;
-		const std::size_t dot = path.find_last_of('.');
-		path.insert(dot == std::string::npos ? path.size() : dot, "_stencil");
-		peer.renderFrame(path.c_str());
-		std::printf("\nScreenshot of the stencil peer: %s\n", path.c_str());
+		CStencilPeer peer;
+		if (!peer.open(BenchWindowSize, COrbelixShaderTest::DefaultScene, m_cCameraPose, m_vLightDirection, true))
+		{
+			std::printf("\nStencil peer: no OpenGL device with a stencil buffer; not measured.\n");
+			return;
+		}
+		volumes = peer.getShadowVolumeCount();
+		if (!m_cOptions.screenshotPath.empty())
+		{
+			std::string path = m_cOptions.screenshotPath;
+			const std::size_t dot = path.find_last_of('.');
+			path.insert(dot == std::string::npos ? path.size() : dot, "_stencil");
+			peer.renderFrame(path.c_str());
+			std::printf("\nScreenshot of the stencil peer: %s\n", path.c_str());
+		}
+		if (volumes)
+			shadowed = measure(peer);
 	}
-	const double shadowed = volumes ? measure() : -1.0;
-	peer.setShadowsVisible(false);
-	const double plain = measure();
+	// The same without volumes: the engine recomputes a node's volumes in
+	// every render even while they are hidden, so only a scene without them
+	// shows what the shadows cost.
+	double plain = -1.0;
+	{
+		CStencilPeer peer;
+		if (peer.open(BenchWindowSize, COrbelixShaderTest::DefaultScene, m_cCameraPose, m_vLightDirection, false))
+			plain = measure(peer);
+	}
 	m_fPeerMilliseconds = shadowed;
 
 	CTable table("The peer: the engine's stencil shadow volumes (same scene, camera and light direction)");
@@ -320,7 +333,7 @@ void CBench::measurePeer()
 	table.addColumn("fps", true);
 	table.addRow({ "stencil shadow volumes", std::to_string(volumes), CTable::number(shadowed, 2),
 			CTable::number(framesPerSecond(shadowed), 1) });
-	table.addRow({ "same device, volumes hidden", "0", CTable::number(plain, 2), CTable::number(framesPerSecond(plain), 1) });
+	table.addRow({ "same scene without volumes", "0", CTable::number(plain, 2), CTable::number(framesPerSecond(plain), 1) });
 	table.addNote("A frame here is the device's run, drawAll and the swap: no panel and no light views.");
 	table.addNote("Volumes on every visible mesh node with a solid or alpha-channel material (z-fail,");
 	table.addNote("extruded 1000 units), one directional light standing 2000 units towards the light.");

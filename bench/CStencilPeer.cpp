@@ -61,7 +61,7 @@ CStencilPeer::~CStencilPeer()
 }
 
 bool CStencilPeer::open(const core::dimension2du& size, const io::path& scene,
-		const SCameraPose& pose, const core::vector3df& lightDirection)
+		const SCameraPose& pose, const core::vector3df& lightDirection, bool withVolumes)
 {
 	SIrrlichtCreationParameters parameters;
 	parameters.DriverType = video::EDT_OPENGL;
@@ -80,7 +80,8 @@ bool CStencilPeer::open(const core::dimension2du& size, const io::path& scene,
 	factory->drop();
 
 	m_pSmgr->loadScene(scene);
-	addShadowVolumes(m_pSmgr->getRootSceneNode());
+	if (withVolumes)
+		addShadowVolumes(m_pSmgr->getRootSceneNode());
 	addCamera(pose);
 	addLight(pose, lightDirection);
 	m_pSmgr->setAmbientLight(AmbientLight);
@@ -90,12 +91,6 @@ bool CStencilPeer::open(const core::dimension2du& size, const io::path& scene,
 video::IVideoDriver* CStencilPeer::getDriver() const
 {
 	return m_pDevice ? m_pDevice->getVideoDriver() : 0;
-}
-
-void CStencilPeer::setShadowsVisible(bool visible)
-{
-	for (scene::IShadowVolumeSceneNode* volume : m_aVolumes)
-		volume->setVisible(visible);
 }
 
 bool CStencilPeer::renderFrame(const io::path& screenshotPath)

@@ -31,17 +31,15 @@ public:
 	~CStencilPeer();
 
 	//! Opens its own OpenGL device with a stencil buffer, loads the scene,
-	//! gives every mesh node that the test application would shadow a
-	//! shadow volume, and adds the camera and a light from lightDirection
-	//! (from the scene towards the light). False if there is no device.
+	//! adds the camera and a light from lightDirection (from the scene
+	//! towards the light) and, with withVolumes, gives every mesh node that
+	//! the test application would shadow a shadow volume. False if there is
+	//! no device.
 	bool open(const irr::core::dimension2du& size, const irr::io::path& scene,
-			const SCameraPose& pose, const irr::core::vector3df& lightDirection);
+			const SCameraPose& pose, const irr::core::vector3df& lightDirection, bool withVolumes);
 
 	irr::u32 getShadowVolumeCount() const { return (irr::u32)m_aVolumes.size(); }
 	irr::video::IVideoDriver* getDriver() const;
-
-	//! Shadow volumes drawn or not, for a frame without shadows to compare.
-	void setShadowsVisible(bool visible);
 
 	//! One frame: events, the scene with its shadow volumes, swap. With a
 	//! screenshot path the back buffer is written there before the swap.
