@@ -16,7 +16,7 @@ using shaders::EShadowQuality;
 
 namespace
 {
-const unsigned DefaultFrames = 30;
+const unsigned DefaultFrames = 40;
 const unsigned DefaultWarmupFrames = 3;
 const unsigned DefaultSwitches = 20;
 const double DefaultPacingSeconds = 10.0;

@@ -25,8 +25,9 @@ const char* const SceneFolder = "data/scenes";
 const char* const SceneSuffix = ".xml";
 //! Reloads of a scene after its first, for the median.
 const unsigned RepeatedReloads = 3;
-//! The light scene for pacing: one starting grid on a ground, small maps.
-const unsigned PacingGrids = 1;
+//! The light scene for pacing: the generated ground alone, small maps. A
+//! starting grid's 16 marbles already take the frame past 10 ms here.
+const unsigned PacingGrids = 0;
 const shaders::EShadowQuality PacingQuality = shaders::ESQ_POOR;
 const double PacedRate = 100.0;
 
@@ -117,7 +118,7 @@ void CBench::measurePacing()
 	CBenchAccess::setFramerateLocked(*m_pApplication, false);
 
 	const double rate = seconds > 0.0 ? frames / seconds : 0.0;
-	CTable table("Frame pacing (pacing on; a ground and one starting grid, mode 3, "
+	CTable table("Frame pacing (pacing on; a ground alone, mode 3, "
 			+ qualityLabel(PacingQuality) + " maps)");
 	table.addColumn("figure", false);
 	table.addColumn("value", true);
