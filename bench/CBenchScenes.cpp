@@ -25,9 +25,8 @@ const char* const SceneFolder = "data/scenes";
 const char* const SceneSuffix = ".xml";
 //! Reloads of a scene after its first, for the median.
 const unsigned RepeatedReloads = 3;
-//! The light scene for pacing: the generated ground alone, small maps. A
-//! starting grid's 16 marbles already take the frame past 10 ms here.
-const unsigned PacingGrids = 0;
+//! Pacing is measured on an empty scene with small maps: on the software
+//! rasteriser even a ground alone takes a frame past 10 ms.
 const shaders::EShadowQuality PacingQuality = shaders::ESQ_POOR;
 const double PacedRate = 100.0;
 
@@ -86,9 +85,7 @@ void CBench::measureReloads()
 void CBench::measurePacing()
 {
 	CGeneratedScenes scenes;
-	scene::ICameraSceneNode* camera = m_pApplication->getCamera();
-	const std::string scene = scenes.create()
-			? scenes.writeGridScene(PacingGrids, camera->getTarget() - camera->getAbsolutePosition()) : std::string();
+	const std::string scene = scenes.create() ? scenes.writeEmptyScene() : std::string();
 	if (scene.empty())
 	{
 		std::printf("\nPacing: cannot write the light scene below /tmp; not measured.\n");
@@ -118,7 +115,7 @@ void CBench::measurePacing()
 	CBenchAccess::setFramerateLocked(*m_pApplication, false);
 
 	const double rate = seconds > 0.0 ? frames / seconds : 0.0;
-	CTable table("Frame pacing (pacing on; a ground alone, mode 3, "
+	CTable table("Frame pacing (pacing on; an empty scene, mode 3, "
 			+ qualityLabel(PacingQuality) + " maps)");
 	table.addColumn("figure", false);
 	table.addColumn("value", true);
@@ -128,8 +125,9 @@ void CBench::measurePacing()
 	table.addRow({ "off the aim of 100, percent", CTable::number(std::fabs(rate - PacedRate) / PacedRate * 100.0, 2) });
 	table.addRow({ "longest frame interval, ms", CTable::number(longest, 2) });
 	table.addRow({ "the same frame unpaced, ms", CTable::number(unpaced, 2) });
-	table.addNote("The schedule advances 10 ms per frame and sleeps to it; a frame that takes longer than");
-	table.addNote("10 ms unpaced cannot be paced to 100.");
+	table.addNote("Empty: only the test camera, its frustum and the light cameras; the frame still clears");
+	table.addNote("the light views and the maps and draws the panel. The schedule advances 10 ms per frame");
+	table.addNote("and sleeps to it; a frame that takes longer than 10 ms unpaced cannot be paced to 100.");
 	table.print(stdout);
 
 	reloadScene(COrbelixShaderTest::DefaultScene);

@@ -144,6 +144,12 @@ std::string CGeneratedScenes::writeGridScene(unsigned gridCount, const core::vec
 	return writeFile(name, scene) ? m_sFolder + "/" + name : std::string();
 }
 
+std::string CGeneratedScenes::writeEmptyScene()
+{
+	const std::string name = "bench_empty.xml";
+	return writeFile(name, "<?xml version=\"1.0\"?>\n<irr_scene>\n</irr_scene>\n") ? m_sFolder + "/" + name : std::string();
+}
+
 bool CGeneratedScenes::writeFile(const std::string& name, const std::string& content)
 {
 	const std::string path = m_sFolder + "/" + name;

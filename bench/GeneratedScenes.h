@@ -28,6 +28,9 @@ public:
 	//! forward. Returns the scene's path, empty on failure.
 	std::string writeGridScene(unsigned gridCount, const irr::core::vector3df& forward);
 
+	//! Writes a scene without nodes. Returns its path, empty on failure.
+	std::string writeEmptyScene();
+
 private:
 	CGeneratedScenes(const CGeneratedScenes&);
 	CGeneratedScenes& operator=(const CGeneratedScenes&);
