@@ -29,6 +29,9 @@ const EShadowMode ModesMeasured[] = {
 	shaders::ESM_TRANSPARENT_COLOR, shaders::ESM_SOLID_TRANSPARENT, shaders::ESM_SOLID, shaders::ESM_OFF
 };
 const unsigned GridCounts[] = { 1, 4, 16 };
+//! The engine's frame-rate count needs more than a second of frames before
+//! the panel shows a rate; the screenshot waits for it.
+const double ScreenshotWarmupMilliseconds = 2000.0;
 const u32 MarblesPerGrid = 16;
 
 const char* modeLabel(EShadowMode mode)
@@ -94,7 +97,9 @@ void CBench::writeScreenshot()
 {
 	progress("screenshot of the default scene in mode Transparent Color");
 	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-	runFrames(m_cOptions.warmupFrames + 1);
+	const BenchClock::time_point start = BenchClock::now();
+	while (millisecondsSince(start) < ScreenshotWarmupMilliseconds)
+		runFrames(1);
 	CScreenshotObserver observer(m_pDevice->getVideoDriver(), m_cOptions.screenshotPath.c_str());
 	runSteppedFrame(observer);
 	std::printf("\nScreenshot (back buffer before the swap, mode 3, %s maps): %s %s\n",
@@ -156,7 +161,7 @@ void CBench::printModeTable() const
 	CTable table("Frame time per shadow mode and quality (default scene, 1024x768, unpaced)");
 	table.addColumn("quality", true);
 	table.addColumn("mode", false);
-	table.addColumn("maps", true);
+	table.addColumn("maps held", true);
 	table.addColumn("ms", true);
 	table.addColumn("fps", true);
 	table.addColumn("x Off", true);
@@ -175,6 +180,7 @@ void CBench::printModeTable() const
 				CTable::number(ratio(result.milliseconds, offMilliseconds), 2),
 				CTable::number(ratio(result.milliseconds, m_fPeerMilliseconds), 2) });
 	}
+	table.addNote("maps held: maps that exist (lower modes keep those of higher ones); mode n draws 2n of them.");
 	table.addNote("ms: median time of the application's whole frame (events, light views, shadow maps,");
 	table.addNote("    main draw, panel, swap); x Off: against mode Off at the same quality;");
 	if (m_fPeerMilliseconds > 0.0)
