@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 // glibc's own allocator under the names it exports for exactly this use.
@@ -18,6 +19,7 @@ void __libc_free(void* pointer);
 namespace
 {
 std::atomic<std::uint64_t> g_processAllocations(0);
+std::atomic<std::int64_t> g_liveBytes(0);
 
 // Initial-exec thread locals of the executable: reading them never allocates.
 __thread std::uint64_t t_allocations = 0;
@@ -35,6 +37,19 @@ void countAllocation()
 		t_observer();
 		t_insideObserver = false;
 	}
+}
+
+void* countBlock(void* pointer)
+{
+	if (pointer)
+		g_liveBytes.fetch_add((std::int64_t)malloc_usable_size(pointer), std::memory_order_relaxed);
+	return pointer;
+}
+
+void uncountBlock(void* pointer)
+{
+	if (pointer)
+		g_liveBytes.fetch_sub((std::int64_t)malloc_usable_size(pointer), std::memory_order_relaxed);
 }
 
 void* allocateForNewOrNull(std::size_t size)
@@ -71,6 +86,11 @@ SAllocationCount countAllocations()
 	return count;
 }
 
+std::int64_t liveHeapBytes()
+{
+	return g_liveBytes.load(std::memory_order_relaxed);
+}
+
 SAllocationCount operator-(const SAllocationCount& after, const SAllocationCount& before)
 {
 	SAllocationCount difference;
@@ -93,37 +113,43 @@ extern "C" {
 void* malloc(std::size_t size)
 {
 	countAllocation();
-	return __libc_malloc(size);
+	return countBlock(__libc_malloc(size));
 }
 
 void* calloc(std::size_t count, std::size_t size)
 {
 	countAllocation();
-	return __libc_calloc(count, size);
+	return countBlock(__libc_calloc(count, size));
 }
 
 void* realloc(void* pointer, std::size_t size)
 {
 	if (size)
 		countAllocation();
-	return __libc_realloc(pointer, size);
+	const std::int64_t oldSize = pointer ? (std::int64_t)malloc_usable_size(pointer) : 0;
+	void* moved = __libc_realloc(pointer, size);
+	// Null with a size: the old block stands; null without one: it is freed.
+	if (moved || !size)
+		g_liveBytes.fetch_sub(oldSize, std::memory_order_relaxed);
+	return countBlock(moved);
 }
 
 void free(void* pointer)
 {
+	uncountBlock(pointer);
 	__libc_free(pointer);
 }
 
 void* memalign(std::size_t alignment, std::size_t size)
 {
 	countAllocation();
-	return __libc_memalign(alignment, size);
+	return countBlock(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size)
 {
 	countAllocation();
-	return __libc_memalign(alignment, size);
+	return countBlock(__libc_memalign(alignment, size));
 }
 
 int posix_memalign(void** result, std::size_t alignment, std::size_t size)
@@ -131,7 +157,7 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 	if (alignment < sizeof(void*) || (alignment & (alignment - 1)))
 		return EINVAL;
 	countAllocation();
-	void* pointer = __libc_memalign(alignment, size);
+	void* pointer = countBlock(__libc_memalign(alignment, size));
 	if (!pointer)
 		return ENOMEM;
 	*result = pointer;

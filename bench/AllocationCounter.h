@@ -24,6 +24,11 @@ struct SAllocationCount
 
 SAllocationCount countAllocations();
 
+//! Bytes allocated and not yet freed by every thread, as the allocator sizes
+//! the blocks: what the process holds on its heap, without the free memory
+//! the allocator keeps.
+std::int64_t liveHeapBytes();
+
 //! The difference of two counts taken on the same thread.
 SAllocationCount operator-(const SAllocationCount& after, const SAllocationCount& before);
 

@@ -66,7 +66,8 @@ std::string perFrame(std::uint64_t count, unsigned frames)
 	return CTable::number(frames ? (double)count / frames : -1.0, 1);
 }
 
-std::string signedMiB(std::uint64_t after, std::uint64_t before)
+//! The difference of two KiB figures in MiB, with its sign.
+std::string signedMiB(std::int64_t after, std::int64_t before)
 {
 	char text[32];
 	std::snprintf(text, sizeof(text), "%+.1f", toMiB(after) - toMiB(before));
@@ -165,16 +166,30 @@ void CBench::measureQualitySwitching()
 	progress("memory over " + std::to_string(m_cOptions.switches) + " switches between "
 			+ qualityLabel(high) + " and " + qualityLabel(ESQ_POOR));
 
-	selectShadowQuality(ESQ_LOMID);
-	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-	runFrames(m_cOptions.warmupFrames + SettleFrames);
-	// The baseline without heap the allocator merely keeps from earlier cases.
-	malloc_trim(0);
-	const SProcessMemory before = readProcessMemory();
-	resetPeakMemory();
+	// Resident memory, resident memory once the allocator has returned its
+	// free heap, and the live heap, at 2048 in mode 3 after a few frames.
+	struct SReading
+	{
+		SProcessMemory asIs;
+		SProcessMemory trimmed;
+		std::int64_t liveBytes;
+	};
+	auto settleAndRead = [&]() {
+		selectShadowQuality(ESQ_LOMID);
+		runFrames(m_cOptions.warmupFrames + SettleFrames);
+		SReading reading;
+		reading.asIs = readProcessMemory();
+		malloc_trim(0);
+		reading.trimmed = readProcessMemory();
+		reading.liveBytes = liveHeapBytes();
+		return reading;
+	};
 
+	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
+	const SReading before = settleAndRead();
+	resetPeakMemory();
 	const BenchClock::time_point start = BenchClock::now();
-	SProcessMemory afterFirst = before;
+	SReading afterFirst = before;
 	u32 highMaps = 0;
 	for (unsigned i = 0; i < m_cOptions.switches; ++i)
 	{
@@ -184,36 +199,36 @@ void CBench::measureQualitySwitching()
 		selectShadowQuality(ESQ_POOR);
 		runFrames(1);
 		if (i == 0)
-		{
-			selectShadowQuality(ESQ_LOMID);
-			runFrames(m_cOptions.warmupFrames + SettleFrames);
-			afterFirst = readProcessMemory();
-		}
+			afterFirst = settleAndRead();
 	}
-	selectShadowQuality(ESQ_LOMID);
-	runFrames(m_cOptions.warmupFrames + SettleFrames);
-	const SProcessMemory after = readProcessMemory();
 	const double seconds = millisecondsSince(start) / 1000.0;
-	// What the allocator keeps of freed memory against what is still in use.
-	malloc_trim(0);
-	const SProcessMemory trimmed = readProcessMemory();
+	const SReading after = settleAndRead();
 
 	CTable table("Memory over quality switches (mode 3; " + std::to_string(m_cOptions.switches) + " times "
 			+ qualityLabel(high) + " -> " + qualityLabel(ESQ_POOR) + ", one frame each, then back to "
 			+ qualityLabel(ESQ_LOMID) + ")");
-	table.addColumn("when", false);
+	table.addColumn("when, at " + qualityLabel(ESQ_LOMID), false);
 	table.addColumn("resident MiB", true);
-	table.addColumn("against before", true);
-	table.addRow({ "before, at " + qualityLabel(ESQ_LOMID) + " (free heap returned)", CTable::number(toMiB(before.residentKiB), 1), "" });
-	table.addRow({ "back at " + qualityLabel(ESQ_LOMID) + " after the first switch", CTable::number(toMiB(afterFirst.residentKiB), 1),
-			signedMiB(afterFirst.residentKiB, before.residentKiB) });
-	table.addRow({ "back at " + qualityLabel(ESQ_LOMID) + " after all " + std::to_string(m_cOptions.switches),
-			CTable::number(toMiB(after.residentKiB), 1), signedMiB(after.residentKiB, before.residentKiB) });
-	table.addRow({ "the same, free heap returned (malloc_trim)", CTable::number(toMiB(trimmed.residentKiB), 1),
-			signedMiB(trimmed.residentKiB, before.residentKiB) });
-	table.addRow({ "peak while switching (VmHWM)", CTable::number(toMiB(after.peakKiB), 1), "" });
-	table.addNote(std::to_string(highMaps) + " maps at " + qualityLabel(high) + "; the switching took "
+	table.addColumn("trimmed MiB", true);
+	table.addColumn("vs before", true);
+	table.addColumn("live heap MiB", true);
+	table.addColumn("vs before", true);
+	auto addReading = [&](const std::string& when, const SReading& reading) {
+		const bool first = &reading == &before;
+		table.addRow({ when, CTable::number(toMiB(reading.asIs.residentKiB), 1),
+				CTable::number(toMiB(reading.trimmed.residentKiB), 1),
+				first ? "" : signedMiB(reading.trimmed.residentKiB, before.trimmed.residentKiB),
+				CTable::number(reading.liveBytes / 1048576.0, 1),
+				first ? "" : signedMiB(reading.liveBytes / 1024, before.liveBytes / 1024) });
+	};
+	addReading("before", before);
+	addReading("after the first switch", afterFirst);
+	addReading("after all " + std::to_string(m_cOptions.switches), after);
+	table.addNote("Peak while switching (VmHWM): " + CTable::number(toMiB(after.asIs.peakKiB), 1) + " MiB; "
+			+ std::to_string(highMaps) + " maps at " + qualityLabel(high) + "; the switches took "
 			+ CTable::number(seconds, 1) + " s.");
+	table.addNote("Trimmed: after malloc_trim returned the allocator's free heap to the system. Live heap:");
+	table.addNote("blocks allocated and not freed, counted by this program's allocator hook.");
 	table.print(stdout);
 }
 
