@@ -16,8 +16,16 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* pointer);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBELIX_BENCH_COUNT_ALLOCATIONS 0
+#else
+#define ORBELIX_BENCH_COUNT_ALLOCATIONS 1
+#endif
+
 namespace
 {
+const bool AllocationsCounted = ORBELIX_BENCH_COUNT_ALLOCATIONS;
+
 std::atomic<std::uint64_t> g_processAllocations(0);
 std::atomic<std::int64_t> g_liveBytes(0);
 
@@ -25,6 +33,53 @@ std::atomic<std::int64_t> g_liveBytes(0);
 __thread std::uint64_t t_allocations = 0;
 __thread std::uint64_t t_news = 0;
 __thread orbelix::bench::AllocationObserver t_observer = 0;
+}
+
+namespace orbelix
+{
+namespace bench
+{
+
+bool areAllocationsCounted()
+{
+	return AllocationsCounted;
+}
+
+SAllocationCount countAllocations()
+{
+	SAllocationCount count;
+	count.threadAllocations = t_allocations;
+	count.threadNews = t_news;
+	count.processAllocations = g_processAllocations.load(std::memory_order_relaxed);
+	return count;
+}
+
+std::int64_t liveHeapBytes()
+{
+	return g_liveBytes.load(std::memory_order_relaxed);
+}
+
+SAllocationCount operator-(const SAllocationCount& after, const SAllocationCount& before)
+{
+	SAllocationCount difference;
+	difference.threadAllocations = after.threadAllocations - before.threadAllocations;
+	difference.threadNews = after.threadNews - before.threadNews;
+	difference.processAllocations = after.processAllocations - before.processAllocations;
+	return difference;
+}
+
+void setThreadAllocationObserver(AllocationObserver observer)
+{
+	t_observer = observer;
+}
+
+} // end namespace bench
+} // end namespace orbelix
+
+#if ORBELIX_BENCH_COUNT_ALLOCATIONS
+
+namespace
+{
 __thread bool t_insideObserver = false;
 
 void countAllocation()
@@ -71,42 +126,6 @@ void* allocateForNew(std::size_t size)
 	return pointer;
 }
 }
-
-namespace orbelix
-{
-namespace bench
-{
-
-SAllocationCount countAllocations()
-{
-	SAllocationCount count;
-	count.threadAllocations = t_allocations;
-	count.threadNews = t_news;
-	count.processAllocations = g_processAllocations.load(std::memory_order_relaxed);
-	return count;
-}
-
-std::int64_t liveHeapBytes()
-{
-	return g_liveBytes.load(std::memory_order_relaxed);
-}
-
-SAllocationCount operator-(const SAllocationCount& after, const SAllocationCount& before)
-{
-	SAllocationCount difference;
-	difference.threadAllocations = after.threadAllocations - before.threadAllocations;
-	difference.threadNews = after.threadNews - before.threadNews;
-	difference.processAllocations = after.processAllocations - before.processAllocations;
-	return difference;
-}
-
-void setThreadAllocationObserver(AllocationObserver observer)
-{
-	t_observer = observer;
-}
-
-} // end namespace bench
-} // end namespace orbelix
 
 extern "C" {
 
@@ -176,3 +195,5 @@ void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); 
 void operator delete[](void* pointer, std::size_t) noexcept { std::free(pointer); }
 void operator delete(void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
+
+#endif // ORBELIX_BENCH_COUNT_ALLOCATIONS

@@ -22,6 +22,10 @@ struct SAllocationCount
 	std::uint64_t processAllocations;
 };
 
+//! False in a build with the address sanitizer, which brings an allocator of
+//! its own: the counts then stay zero.
+bool areAllocationsCounted();
+
 SAllocationCount countAllocations();
 
 //! Bytes allocated and not yet freed by every thread, as the allocator sizes

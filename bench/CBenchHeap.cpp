@@ -77,6 +77,11 @@ std::string signedMiB(std::int64_t after, std::int64_t before)
 
 void CBench::measureAllocations()
 {
+	if (!areAllocationsCounted())
+	{
+		std::printf("\nHeap allocations: not counted in a build with the address sanitizer.\n");
+		return;
+	}
 	progress("heap allocations per frame");
 	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
 	runFrames(m_cOptions.warmupFrames + SettleFrames);
