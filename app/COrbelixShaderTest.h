@@ -50,6 +50,8 @@ public:
 private:
 	// Tests reach the scene-loading steps through this class.
 	friend class COrbelixShaderTestProbe;
+	// The benchmark runs and times the frame steps one by one.
+	friend class CBenchAccess;
 
 	COrbelixShaderTest(const COrbelixShaderTest&);
 	COrbelixShaderTest& operator=(const COrbelixShaderTest&);

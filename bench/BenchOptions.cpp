@@ -1,0 +1,266 @@
+#include "SBenchOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace orbelix
+{
+namespace bench
+{
+
+using shaders::COrbelixShaders;
+using shaders::EShadowQuality;
+
+namespace
+{
+const unsigned DefaultFrames = 40;
+const unsigned DefaultWarmupFrames = 3;
+const unsigned DefaultSwitches = 20;
+const double DefaultPacingSeconds = 10.0;
+const unsigned MaxFrames = 100000;
+const double MaxPacingSeconds = 3600.0;
+
+const EShadowQuality DefaultQualities[] = {
+	shaders::ESQ_POOR, shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID
+};
+const EShadowQuality LargeQualities[] = { shaders::ESQ_HIGH, shaders::ESQ_TOP };
+// 16384 maps take about ten seconds a frame here and about 10 GiB: only on request.
+const EShadowQuality DefaultSwitchQuality = shaders::ESQ_HIMID;
+const EShadowQuality LargeSwitchQuality = shaders::ESQ_TOP;
+
+struct SCaseName
+{
+	const char* name;
+	unsigned bit;
+};
+
+const SCaseName CaseNames[] = {
+	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
+	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
+	{ "all", EBC_ALL }, { "none", 0 }
+};
+
+bool isDirectory(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+//! A whole decimal number from min to max, nothing else.
+bool parseUnsigned(const char* text, unsigned min, unsigned max, unsigned& value)
+{
+	if (!text || !*text || *text == '-' || *text == '+')
+		return false;
+	errno = 0;
+	char* end = 0;
+	const unsigned long parsed = std::strtoul(text, &end, 10);
+	if (errno || *end || parsed < min || parsed > max)
+		return false;
+	value = (unsigned)parsed;
+	return true;
+}
+
+bool parseSeconds(const char* text, double& value)
+{
+	if (!text || !*text)
+		return false;
+	errno = 0;
+	char* end = 0;
+	const double parsed = std::strtod(text, &end);
+	if (errno || *end || !std::isfinite(parsed) || parsed <= 0.0 || parsed > MaxPacingSeconds)
+		return false;
+	value = parsed;
+	return true;
+}
+
+//! A map side in pixels (512 to 16384) to its quality.
+bool parseQuality(const std::string& text, EShadowQuality& quality)
+{
+	unsigned side = 0;
+	if (!parseUnsigned(text.c_str(), 1, 1u << 20, side))
+		return false;
+	for (int q = shaders::ESQ_TOP; q <= shaders::ESQ_POOR; ++q)
+	{
+		if (COrbelixShaders::getShadowMapSize((EShadowQuality)q) == side)
+		{
+			quality = (EShadowQuality)q;
+			return true;
+		}
+	}
+	return false;
+}
+
+std::vector<std::string> splitList(const std::string& text)
+{
+	std::vector<std::string> parts;
+	std::size_t start = 0;
+	for (;;)
+	{
+		const std::size_t comma = text.find(',', start);
+		parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+		if (comma == std::string::npos)
+			return parts;
+		start = comma + 1;
+	}
+}
+
+bool parseQualities(const std::string& text, std::vector<EShadowQuality>& qualities)
+{
+	std::vector<EShadowQuality> parsed;
+	for (const std::string& part : splitList(text))
+	{
+		EShadowQuality quality;
+		if (!parseQuality(part, quality))
+			return false;
+		parsed.push_back(quality);
+	}
+	qualities = parsed;
+	return true;
+}
+
+bool parseCases(const std::string& text, unsigned& cases)
+{
+	unsigned parsed = 0;
+	for (const std::string& part : splitList(text))
+	{
+		bool known = false;
+		for (const SCaseName& name : CaseNames)
+		{
+			if (part == name.name)
+			{
+				parsed |= name.bit;
+				known = true;
+			}
+		}
+		if (!known)
+			return false;
+	}
+	cases = parsed;
+	return true;
+}
+
+void setDefaults(SBenchOptions& options)
+{
+	options.frames = DefaultFrames;
+	options.warmupFrames = DefaultWarmupFrames;
+	options.qualities.assign(DefaultQualities, DefaultQualities + sizeof(DefaultQualities) / sizeof(DefaultQualities[0]));
+	options.switchQuality = DefaultSwitchQuality;
+	options.switches = DefaultSwitches;
+	options.pacingSeconds = DefaultPacingSeconds;
+	options.cases = EBC_ALL;
+	options.screenshotPath.clear();
+	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
+	options.help = false;
+}
+}
+
+bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::string& error)
+{
+	setDefaults(options);
+	bool large = false;
+	bool switchQualityGiven = false;
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string option(argv[i]);
+		const char* value = i + 1 < argc ? argv[i + 1] : 0;
+		bool valid = true;
+		bool takesValue = true;
+		if (option == "--help" || option == "-h")
+		{
+			options.help = true;
+			takesValue = false;
+		}
+		else if (option == "--large")
+		{
+			large = true;
+			takesValue = false;
+		}
+		else if (option == "--frames")
+			valid = parseUnsigned(value, 1, MaxFrames, options.frames);
+		else if (option == "--warmup")
+			valid = parseUnsigned(value, 0, MaxFrames, options.warmupFrames);
+		else if (option == "--qualities")
+			valid = value && parseQualities(value, options.qualities);
+		else if (option == "--switch-quality")
+		{
+			valid = value && parseQuality(value, options.switchQuality);
+			switchQualityGiven = true;
+		}
+		else if (option == "--switches")
+			valid = parseUnsigned(value, 1, MaxFrames, options.switches);
+		else if (option == "--pacing-seconds")
+			valid = parseSeconds(value, options.pacingSeconds);
+		else if (option == "--cases")
+			valid = value && parseCases(value, options.cases);
+		else if (option == "--screenshot")
+		{
+			valid = value && *value;
+			if (valid)
+				options.screenshotPath = value;
+		}
+		else if (option == "--root")
+		{
+			valid = value && isDirectory(value);
+			if (valid)
+				options.rootDir = value;
+		}
+		else
+		{
+			error = "unknown option " + option;
+			return false;
+		}
+
+		if (!valid)
+		{
+			error = "bad or missing value for " + option;
+			return false;
+		}
+		if (takesValue)
+			++i;
+	}
+
+	if (large)
+	{
+		options.qualities.insert(options.qualities.end(), LargeQualities,
+				LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));
+		if (!switchQualityGiven)
+			options.switchQuality = LargeSwitchQuality;
+	}
+	return true;
+}
+
+void printBenchUsage(std::FILE* out)
+{
+	std::fprintf(out,
+		"Usage: orbelix_bench [options]\n"
+		"Measures the shadow test bench on the default scene at 1024x768 and prints tables.\n"
+		"Run it under X (for example Xvfb) with the folder holding data/ as working\n"
+		"directory or given with --root.\n"
+		"\n"
+		"  --frames N            measured frames per case (default %u)\n"
+		"  --warmup N            frames drawn before measuring a case (default %u)\n"
+		"  --qualities LIST      map sides of the mode table, e.g. 512,2048 (default 512,1024,2048,4096)\n"
+		"  --large               add 8192 and 16384 to the mode table and switch with 16384\n"
+		"                        (about 10 GiB and several minutes more)\n"
+		"  --switch-quality SIDE the better quality of the switching test (default 4096)\n"
+		"  --switches N          switches between that quality and 512 (default %u)\n"
+		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
+		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing;\n"
+		"                        all or none (default all)\n"
+		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
+		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
+		"  --root DIR            the folder holding data/ (default: the working directory\n"
+		"                        if it has data/scenes, else the source folder)\n",
+		DefaultFrames, DefaultWarmupFrames, DefaultSwitches, DefaultPacingSeconds);
+}
+
+std::string qualityLabel(EShadowQuality quality)
+{
+	return std::to_string(COrbelixShaders::getShadowMapSize(quality));
+}
+
+} // end namespace bench
+} // end namespace orbelix

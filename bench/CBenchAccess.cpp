@@ -1,0 +1,28 @@
+#include "CBenchAccess.h"
+
+#include "COrbelixShaderTest.h"
+
+void CBenchAccess::renderLightViews(COrbelixShaderTest& application)
+{
+	application.renderLightViews();
+}
+
+void CBenchAccess::showFramerate(COrbelixShaderTest& application)
+{
+	application.showFramerate();
+}
+
+void CBenchAccess::reloadScene(COrbelixShaderTest& application, const irr::io::path& fileName)
+{
+	application.reloadScene(fileName);
+}
+
+void CBenchAccess::setFramerateLocked(COrbelixShaderTest& application, bool locked)
+{
+	application.m_bLockFramerate = locked;
+}
+
+void CBenchAccess::restartPacing(COrbelixShaderTest& application)
+{
+	application.m_cNextFrame = application.m_pClock->now();
+}

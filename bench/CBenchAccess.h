@@ -1,0 +1,27 @@
+// The benchmark's way into the test application: the steps of its frame,
+// one by one, so each can be timed; scene reloads; frame pacing.
+#ifndef ORBELIX_BENCH_C_BENCH_ACCESS_H
+#define ORBELIX_BENCH_C_BENCH_ACCESS_H
+
+#include <irrlicht.h>
+
+class COrbelixShaderTest;
+
+//! Declared a friend by COrbelixShaderTest. Every operation runs the
+//! application's own code; nothing here re-implements it.
+class CBenchAccess
+{
+public:
+	//! The light-perspective views of the frame step.
+	static void renderLightViews(COrbelixShaderTest& application);
+	//! The frame-rate caption and text of the frame step.
+	static void showFramerate(COrbelixShaderTest& application);
+	//! The reload sequence of the "Load Test Scene" button.
+	static void reloadScene(COrbelixShaderTest& application, const irr::io::path& fileName);
+	//! Frame pacing on or off, as the panel's button switches it.
+	static void setFramerateLocked(COrbelixShaderTest& application, bool locked);
+	//! Starts the pacing schedule afresh at the present.
+	static void restartPacing(COrbelixShaderTest& application);
+};
+
+#endif

@@ -1,0 +1,65 @@
+// The peer a user of this engine would pick instead of shadow maps: the
+// engine's own stencil shadow volumes on the same scene, seen from the same
+// camera, lit from the same direction.
+#ifndef ORBELIX_BENCH_C_STENCIL_PEER_H
+#define ORBELIX_BENCH_C_STENCIL_PEER_H
+
+#include <irrlicht.h>
+#include <vector>
+
+namespace orbelix
+{
+namespace bench
+{
+
+//! The pose and lens of a camera, copied from the test application.
+struct SCameraPose
+{
+	irr::core::vector3df position;
+	irr::core::vector3df target;
+	irr::core::vector3df up;
+	irr::f32 fov;
+	irr::f32 nearValue;
+	irr::f32 farValue;
+};
+
+class CStencilPeer
+{
+public:
+	CStencilPeer();
+	//! Drops the device, and with it the whole scene.
+	~CStencilPeer();
+
+	//! Opens its own OpenGL device with a stencil buffer, loads the scene,
+	//! adds the camera and a light from lightDirection (from the scene
+	//! towards the light) and, with withVolumes, gives every mesh node that
+	//! the test application would shadow a shadow volume. False if there is
+	//! no device.
+	bool open(const irr::core::dimension2du& size, const irr::io::path& scene,
+			const SCameraPose& pose, const irr::core::vector3df& lightDirection, bool withVolumes);
+
+	irr::u32 getShadowVolumeCount() const { return (irr::u32)m_aVolumes.size(); }
+	irr::video::IVideoDriver* getDriver() const;
+
+	//! One frame: events, the scene with its shadow volumes, swap. With a
+	//! screenshot path the back buffer is written there before the swap.
+	//! False once the device has stopped.
+	bool renderFrame(const irr::io::path& screenshotPath = irr::io::path());
+
+private:
+	CStencilPeer(const CStencilPeer&);
+	CStencilPeer& operator=(const CStencilPeer&);
+
+	void addShadowVolumes(irr::scene::ISceneNode* node);
+	void addCamera(const SCameraPose& pose);
+	void addLight(const SCameraPose& pose, const irr::core::vector3df& lightDirection);
+
+	irr::IrrlichtDevice* m_pDevice; // owned: created in open, dropped in the destructor
+	irr::scene::ISceneManager* m_pSmgr;
+	std::vector<irr::scene::IShadowVolumeSceneNode*> m_aVolumes; // owned by their mesh nodes
+};
+
+} // end namespace bench
+} // end namespace orbelix
+
+#endif

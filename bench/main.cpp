@@ -1,0 +1,76 @@
+// Benchmark of the shadow test bench: see printBenchUsage for what it measures.
+#include <cstdio>
+#include <string>
+
+#include "CBench.h"
+#include "SBenchOptions.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
+using namespace orbelix::bench;
+
+namespace
+{
+int runBench(const SBenchOptions& options)
+{
+	CBench bench(options);
+	if (!bench.open())
+		return 1;
+
+	if (!options.screenshotPath.empty())
+		bench.writeScreenshot();
+	if (options.cases & EBC_MODES)
+		bench.measureModes();
+	if (options.cases & EBC_SPLIT)
+		bench.measureSplit();
+	if (options.cases & EBC_ALLOCS)
+		bench.measureAllocations();
+	if (options.cases & EBC_NODES)
+		bench.measureNodeCounts();
+	if (options.cases & EBC_RELOAD)
+		bench.measureReloads();
+	if (options.cases & EBC_MEMORY)
+		bench.measureQualitySwitching();
+	if (options.cases & EBC_PACING)
+		bench.measurePacing();
+
+	// The peer needs its own device, so the application closes first; the
+	// mode table waits for the peer's figure.
+	bench.closeApplication();
+	if (options.cases & EBC_PEER)
+		bench.measurePeer();
+	bench.printModeTable();
+	bench.printLoadAverage();
+	return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+	SBenchOptions options;
+	std::string error;
+	if (!parseBenchOptions(argc, argv, options, error))
+	{
+		std::fprintf(stderr, "orbelix_bench: %s\n", error.c_str());
+		printBenchUsage(stderr);
+		return 2;
+	}
+	if (options.help)
+	{
+		printBenchUsage(stdout);
+		return 0;
+	}
+
+	// An X server started without -noreset resets when its last client
+	// leaves and refuses connections meanwhile, so the peer's device, opened
+	// after the application's has closed, could find no display. One
+	// connection held for the whole run keeps the server as it is.
+	Display* display = XOpenDisplay(0);
+	const int result = runBench(options);
+	if (display)
+		XCloseDisplay(display);
+	return result;
+}
+
+
