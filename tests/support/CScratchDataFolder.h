@@ -60,7 +60,7 @@ public:
 		std::set<std::string> entries;
 		std::error_code error;
 		for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-			entries.insert(fs::relative(it->path(), folder).string());
+			entries.insert(it->path().lexically_relative(folder).string());
 		return entries;
 	}
 
