@@ -31,21 +31,16 @@ inline bool clickPanelButton(irr::IrrlichtDevice* device, const irr::c8* name)
 	return clickPanelElement(device, name, irr::gui::EGUIET_BUTTON);
 }
 
-//! Chooses an item of a combo box as its drop-down list would: the selection
-//! changes and the change is announced to the event receivers.
+//! Opens the named combo box with a click, walks its list to the item with
+//! the arrow keys and takes it with Return, as a person would.
 inline bool choosePanelItem(irr::IrrlichtDevice* device, const irr::c8* name, irr::s32 index)
 {
-	irr::gui::IGUIComboBox* combo = static_cast<irr::gui::IGUIComboBox*>(
-			findPanelElement(device, name, irr::gui::EGUIET_COMBO_BOX));
-	if (!combo)
+	if (!clickPanelElement(device, name, irr::gui::EGUIET_COMBO_BOX))
 		return false;
-	combo->setSelected(index);
-	irr::SEvent event;
-	event.EventType = irr::EET_GUI_EVENT;
-	event.GUIEvent.Caller = combo;
-	event.GUIEvent.Element = 0;
-	event.GUIEvent.EventType = irr::gui::EGET_COMBO_BOX_CHANGED;
-	device->postEventFromUser(event);
+	postKeyStroke(device, irr::KEY_HOME);
+	for (irr::s32 i = 0; i < index; ++i)
+		postKeyStroke(device, irr::KEY_DOWN);
+	postKeyStroke(device, irr::KEY_RETURN);
 	return true;
 }
 
