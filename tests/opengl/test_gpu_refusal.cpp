@@ -1,0 +1,177 @@
+// A GPU that cannot give the shadow maps of a quality: the bench keeps
+// running, draws without those maps, and the next quality change brings
+// the shadows back.
+//
+// Mesa's software driver takes maps up to 16384 pixels, so the refusal of a
+// smaller driver is played here: while a CTextureSizeRefusal lives, the
+// driver is asked for an over-size texture in place of any texture larger
+// than the given side, and refuses it exactly as it refuses every texture
+// beyond its maximum size.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <chrono>
+#include <dlfcn.h>
+#include <memory>
+
+#include "COrbelixShaderTest.h"
+#include "COrbelixShaderTestProbe.h"
+#include "COrbelixShaders.h"
+#include "CBackBufferGrab.h"
+#include "OrbelixEngine.h"
+#include "PanelByName.h"
+#include "TestDevices.h"
+
+using namespace irr;
+using namespace orbelix::shaders;
+
+namespace
+{
+//! Textures above this side are refused; 0 while nothing is refused.
+GLsizei g_iLargestTextureSide = 0;
+}
+
+// Every texture the engine creates passes here on its way to the driver.
+extern "C" void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+		GLint border, GLenum format, GLenum type, const GLvoid* pixels)
+{
+	typedef void (*FTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*);
+	static const FTexImage2D driverTexImage2D = reinterpret_cast<FTexImage2D>(dlsym(RTLD_NEXT, "glTexImage2D"));
+	if (g_iLargestTextureSide > 0 && (width > g_iLargestTextureSide || height > g_iLargestTextureSide))
+	{
+		GLint driverMaximum = 0;
+		glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driverMaximum);
+		width = height = driverMaximum + 1;
+	}
+	driverTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+namespace
+{
+class CTextureSizeRefusal
+{
+public:
+	explicit CTextureSizeRefusal(GLsizei largestSide) { g_iLargestTextureSide = largestSide; }
+	~CTextureSizeRefusal() { g_iLargestTextureSide = 0; }
+};
+
+const char* const BoxOverGround = "fixtures/malformed/box_over_ground.xml";
+const core::vector3df ViewerPosition(0, 100, -100);
+const core::vector3df ViewerTarget(0, 0, 0);
+//! Straight down from the light onto the ground below the box, and open
+//! ground well away from the box's shadow.
+const core::vector3df BelowBox(0, 0, 0);
+const core::vector3df OpenGround(60, 0, 0);
+const s32 PatchRadius = 4;
+//! A shadow is darker than open ground by more than this share...
+const f32 ShadowRatio = 0.8f;
+//! ...and unshadowed ground below the box matches open ground this closely.
+const f32 NoShadowRatio = 0.9f;
+
+//! The largest side a driver of this kind takes, and the quality beyond it.
+const GLsizei SmallDriverMaximum = 8192;
+const s32 QualityItemTop = ESQ_TOP;
+const s32 QualityItemLoMid = ESQ_LOMID;
+
+class CNoWaitClock : public IFrameClock
+{
+public:
+	virtual time_point now() { return std::chrono::steady_clock::now(); }
+	virtual void sleepFor(std::chrono::milliseconds) {}
+};
+
+class GpuRefusal : public OpenGLTest
+{
+protected:
+	void SetUp() override
+	{
+		OpenGLTest::SetUp();
+		m_pBench.reset(new COrbelixShaderTest(m_pDevice, &m_cClock));
+		m_pGrab = CBackBufferGrab::addTo(m_pGui);
+		COrbelixShaderTestProbe::reloadScene(*m_pBench, BoxOverGround);
+		m_pBench->getShaders()->setLightDirection(core::vector3df(0, 1, 0));
+		placeViewer();
+	}
+
+	void TearDown() override
+	{
+		m_pBench.reset();
+		OpenGLTest::TearDown();
+	}
+
+	void placeViewer()
+	{
+		scene::ICameraSceneNode* camera = m_pBench->getCamera();
+		camera->setPosition(ViewerPosition);
+		camera->setTarget(ViewerTarget);
+		camera->updateAbsolutePosition();
+	}
+
+	//! Draws a frame and returns the brightness below the box relative to
+	//! open ground, and the open ground's brightness.
+	void drawFrame(f32& belowBoxShare, f32& openGround)
+	{
+		m_pGrab->arm();
+		ASSERT_TRUE(m_pBench->run());
+		ASSERT_FALSE(m_pGrab->getPixels().empty());
+		orbelix::engine::updateMatrices(m_pBench->getCamera());
+		openGround = brightness(OpenGround);
+		belowBoxShare = brightness(BelowBox) / openGround;
+	}
+
+	f32 brightness(const core::vector3df& point) const
+	{
+		const core::position2di p = m_pSmgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+				point, m_pBench->getCamera());
+		return m_pGrab->getPixels().meanLuminance(
+				core::recti(p.X - PatchRadius, p.Y - PatchRadius, p.X + PatchRadius + 1, p.Y + PatchRadius + 1));
+	}
+
+	bool allMapsMissing() const
+	{
+		for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		{
+			if (m_pBench->getShaders()->getShadowMap((EShadowMap)map))
+				return false;
+		}
+		return true;
+	}
+
+	CNoWaitClock m_cClock;
+	std::unique_ptr<COrbelixShaderTest> m_pBench;
+	CBackBufferGrab* m_pGrab = nullptr;
+};
+}
+
+TEST_F(GpuRefusal, TheBenchDrawsWithoutRefusedMapsAndRecoversOnTheNextQuality)
+{
+	f32 share = 0, lit = 0;
+	drawFrame(share, lit);
+	ASSERT_LT(share, ShadowRatio) << "the box casts a shadow with maps the driver gives";
+	const f32 litWithMaps = lit;
+
+	{
+		CTextureSizeRefusal smallDriver(SmallDriverMaximum);
+		ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemTop));
+		EXPECT_TRUE(allMapsMissing());
+		drawFrame(share, lit);
+		EXPECT_GT(share, NoShadowRatio) << "no shadow from maps that do not exist";
+		EXPECT_GT(lit, NoShadowRatio * litWithMaps) << "the ground is lit as before";
+
+		// A scene loaded meanwhile runs its shadow pass with no maps too.
+		COrbelixShaderTestProbe::reloadScene(*m_pBench, BoxOverGround);
+		placeViewer();
+		drawFrame(share, lit);
+		EXPECT_GT(share, NoShadowRatio);
+
+		ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemLoMid));
+	}
+	for (s32 map = 0; map < ESMAP_COUNT; ++map)
+	{
+		video::ITexture* texture = m_pBench->getShaders()->getShadowMap((EShadowMap)map);
+		ASSERT_NE(texture, nullptr) << "map " << map;
+		EXPECT_EQ(texture->getSize(), core::dimension2du(2048, 2048));
+	}
+	drawFrame(share, lit);
+	EXPECT_LT(share, ShadowRatio) << "the shadow is back";
+}
