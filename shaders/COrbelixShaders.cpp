@@ -55,6 +55,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pActiveCamera(0),
 	m_pCallback(0),
 	m_eMode(ESM_OFF),
+	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(250.0f),
@@ -101,9 +102,10 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 
 	m_eMode = mode;
 	m_eQuality = quality;
-	m_pCallback->setShadowMode(mode);
 
 	createShadowMaps(side);
+	m_eDrawnMode = findDrawableMode();
+	m_pCallback->setShadowMode(m_eDrawnMode);
 	for (SNodeEntry& entry : m_vNodes)
 		for (const SMaterialEntry& material : entry.materials)
 			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
@@ -135,6 +137,21 @@ void COrbelixShaders::createShadowMaps(u32 side)
 			m_aShadowMaps[i] = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name,
 					video::ECF_A8R8G8B8);
 	}
+}
+
+EShadowMode COrbelixShaders::findDrawableMode() const
+{
+	EShadowMode drawable = ESM_OFF;
+	for (s32 mode = ESM_SOLID; mode <= m_eMode; ++mode)
+	{
+		for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		{
+			if (ShadowMapSlots[i].lowestMode == mode && !m_aShadowMaps[i])
+				return drawable;
+		}
+		drawable = static_cast<EShadowMode>(mode);
+	}
+	return drawable;
 }
 
 void COrbelixShaders::bindShadowMaps(video::SMaterial& material) const
@@ -242,8 +259,12 @@ core::vector3df COrbelixShaders::getLightDirection() const
 
 void COrbelixShaders::setLightDirection(const core::vector3df& direction)
 {
-	m_vLightDir = direction;
-	m_vLightDir.normalize();
+	// In single precision the squared length of components beyond about
+	// 1e19 overflows and that of components below about 1e-19 vanishes, and
+	// the vector would come out zero or unscaled.
+	core::vector3d<f64> precise(direction.X, direction.Y, direction.Z);
+	precise.normalize();
+	m_vLightDir.set((f32)precise.X, (f32)precise.Y, (f32)precise.Z);
 }
 
 } // end namespace shaders

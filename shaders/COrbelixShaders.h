@@ -104,6 +104,7 @@ private:
 	void removeShadowMaps();
 	void createShadowMaps(irr::u32 side);
 	void bindShadowMaps(irr::video::SMaterial& material) const;
+	EShadowMode findDrawableMode() const;
 	SNodeEntry* findNode(irr::scene::ISceneNode* node);
 
 	// The shadow pass (COrbelixShadowPass.cpp).
@@ -126,6 +127,9 @@ private:
 	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
 	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
 	EShadowMode m_eMode;
+	//! m_eMode, or lower where the driver refused a map the mode needs: the
+	//! pass draws and the programs sample only maps that exist.
+	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;

@@ -29,7 +29,7 @@ const f32 LightCameraDistance = 1000.0f;
 
 void COrbelixShaders::renderShadowMaps()
 {
-	if (m_eMode == ESM_OFF)
+	if (m_eDrawnMode == ESM_OFF)
 		return;
 
 	m_pActiveCamera = m_pSmgr->getActiveCamera();
@@ -87,13 +87,13 @@ void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCame
 	lightCamera->render();
 	m_pSmgr->setActiveCamera(lightCamera);
 	renderRegisteredNodes(true);
-	if (m_eMode == ESM_SOLID)
+	if (m_eDrawnMode == ESM_SOLID)
 		return;
 
 	/* Transparent map: depth of the alpha-channel materials. */
 	beginMap(static_cast<EShadowMap>(solidMap + 1), DepthMapClear, &SMaterialEntry::transMapType);
 	renderRegisteredNodes(false);
-	if (m_eMode == ESM_SOLID_TRANSPARENT)
+	if (m_eDrawnMode == ESM_SOLID_TRANSPARENT)
 		return;
 
 	/* Transparent-colour map: colour of the alpha-channel materials. */
