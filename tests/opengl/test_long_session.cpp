@@ -24,13 +24,16 @@ namespace
 //! driver keeps some of what it needed for it.
 const u32 WarmUpPercent = 25;
 
-//! Resident memory may grow this much over the steady part. The driver's
-//! own use varies by up to about 50 MiB from run to run in the same state
-//! (it frees memory late and from several threads), while a leaked shadow
-//! map of the default quality is 16 MiB and the steady part changes quality
-//! and scene dozens of times: a leak per change or reload exceeds the bound
-//! many times over. Exact counts of engine objects catch single leaks.
-const long ResidentGrowthBoundKiB = 128 * 1024;
+//! Resident memory may grow this much over the steady part. Mesa's software
+//! driver grows by up to about 140 MiB over such a session, differently
+//! from run to run (it frees late and from several threads, and keeps what
+//! it compiled for each new combination of states), while the program's and
+//! the engine's heap stays flat (see the null-device session). What a leak
+//! of the bench would cost: a shadow map is 16 MiB at the default quality
+//! and 256 MiB at the high one, and the steady part changes quality and
+//! scene dozens of times, so a leak per change or reload exceeds the bound
+//! many times over; exact counts of engine objects catch single leaks.
+const long ResidentGrowthBoundKiB = 512 * 1024;
 
 class CNoWaitClock : public IFrameClock
 {
