@@ -1,5 +1,7 @@
 #include "CStartingGridSceneNode.h"
 
+#include <cmath>
+
 using namespace irr;
 
 namespace orbelix
@@ -35,6 +37,14 @@ const c8* const AttrWidth = "Width";
 const c8* const AttrRowLength = "RowLength";
 const c8* const AttrAngle = "Angle";
 const c8* const AttrOffset = "Offset";
+
+//! The engine reads "1e39" as infinite and "0e39" as not a number; such a
+//! value would put every marble at an undefined place, so it counts as
+//! missing.
+f32 finiteOrZero(f32 value)
+{
+	return std::isfinite(value) ? value : 0.0f;
+}
 }
 
 CStartingGridSceneNode::CStartingGridSceneNode(scene::ISceneNode* parent, scene::ISceneManager* smgr, s32 id) :
@@ -164,9 +174,9 @@ void CStartingGridSceneNode::deserializeAttributes(io::IAttributes* in, io::SAtt
 
 	// A missing attribute reads as 0, not as the constructor's default.
 	m_iMarblesPerRow = in->getAttributeAsInt(AttrMarblesPerRow);
-	m_fWidth = in->getAttributeAsFloat(AttrWidth);
-	m_fRowLength = in->getAttributeAsFloat(AttrRowLength);
-	m_fAngle = in->getAttributeAsFloat(AttrAngle);
+	m_fWidth = finiteOrZero(in->getAttributeAsFloat(AttrWidth));
+	m_fRowLength = finiteOrZero(in->getAttributeAsFloat(AttrRowLength));
+	m_fAngle = finiteOrZero(in->getAttributeAsFloat(AttrAngle));
 	m_fOffset = in->getAttributeAsFloat(AttrOffset);
 
 	m_fOffset = core::clamp(m_fOffset, MinOffset, MaxOffset);
