@@ -2,6 +2,9 @@
 // of range, applied with "Set Light" as a person would.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
+
 #include <cstdio>
 #include <string>
 
@@ -43,9 +46,10 @@ std::wstring repeated(const std::wstring& text, u32 count)
 
 std::wstring directionText(const core::vector3df& v)
 {
-	char text[160];
-	std::snprintf(text, sizeof(text), "%f, %f, %f", v.X, v.Y, v.Z);
-	return std::wstring(core::stringw(text).c_str());
+	// Like printf's "%f" (the engine's Windows headers redefine snprintf).
+	std::wostringstream text;
+	text << std::fixed << std::setprecision(6) << v.X << L", " << v.Y << L", " << v.Z;
+	return text.str();
 }
 
 const f32 InvSqrt2 = 0.70710678f;

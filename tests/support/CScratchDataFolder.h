@@ -24,7 +24,7 @@ public:
 		std::error_code error;
 		fs::remove_all(m_sPath, error);
 		fs::create_directories(m_sPath + "/data");
-		linkTree(fs::path(ORBELIX_SOURCE_DIR) / "data", fs::path(m_sPath) / "data", "", leftOut);
+		linkTree(fs::path(buildTimePath(ORBELIX_SOURCE_DIR)) / "data", fs::path(m_sPath) / "data", "", leftOut);
 	}
 
 	~CScratchDataFolder()
@@ -84,7 +84,14 @@ private:
 				linkTree(entry.path(), target / name, path, leftOut);
 			}
 			else
+			{
+#ifdef _WIN32
+				// Windows (and Wine) give no symbolic links without a privilege.
+				fs::copy_file(entry.path(), target / name);
+#else
 				fs::create_symlink(entry.path(), target / name);
+#endif
+			}
 		}
 	}
 
