@@ -64,7 +64,8 @@ TEST_F(OpenGLTest, ALongRandomSessionDrawsEveryFrameAndKeepsItsMemory)
 	const long after = residentKiB();
 
 	std::cout << "long session: " << frames << " frames; resident memory " << before << " KiB before the steady part, "
-			  << after << " KiB after (" << (after - before) << " KiB); " << objectsAfter << std::endl;
+			  << after << " KiB after (" << (after - before) << " KiB), at most " << peakResidentKiB() << " KiB; "
+			  << objectsAfter << std::endl;
 	RecordProperty("ResidentKiBBefore", std::to_string(before));
 	RecordProperty("ResidentKiBAfter", std::to_string(after));
 	ASSERT_GT(before, 0);

@@ -12,20 +12,31 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-//! Resident memory in KiB, as /proc/self/status gives it; -1 if unknown.
-//! The C allocator first hands its free pages back to the system, so freed
-//! memory does not count.
-inline long residentKiB()
+//! A figure in KiB from /proc/self/status, such as "VmRSS:"; -1 if unknown.
+inline long processStatusKiB(const std::string& field)
 {
-	malloc_trim(0);
 	std::ifstream status("/proc/self/status");
 	std::string line;
 	while (std::getline(status, line))
 	{
-		if (line.compare(0, 6, "VmRSS:") == 0)
-			return std::atol(line.c_str() + 6);
+		if (line.compare(0, field.size(), field) == 0)
+			return std::atol(line.c_str() + field.size());
 	}
 	return -1;
+}
+
+//! Resident memory in KiB. The C allocator first hands its free pages back
+//! to the system, so freed memory does not count.
+inline long residentKiB()
+{
+	malloc_trim(0);
+	return processStatusKiB("VmRSS:");
+}
+
+//! The most resident memory the process has had, in KiB.
+inline long peakResidentKiB()
+{
+	return processStatusKiB("VmHWM:");
 }
 
 //! Bytes the program has allocated and not freed yet, whatever the
