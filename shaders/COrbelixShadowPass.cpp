@@ -45,11 +45,12 @@ void COrbelixShaders::renderShadowMaps()
 
 	/* Back to the viewer and the frame buffer. */
 	if (m_pActiveCamera)
-	{
 		m_pSmgr->setActiveCamera(m_pActiveCamera);
-		orbelix::engine::setRenderTarget(m_pDriver, 0, ClearColorDepth, FrameBufferClear, 1.0f, 0);
-		m_pActiveCamera = 0;
-	}
+	// Even without a viewer (a scene reload runs one pass before its new test
+	// camera exists): a map left bound as render target would dangle once a
+	// quality change removes it.
+	orbelix::engine::setRenderTarget(m_pDriver, 0, ClearColorDepth, FrameBufferClear, 1.0f, 0);
+	m_pActiveCamera = 0;
 	m_pCallback->setRenderPass(NearRenderPass);
 }
 
