@@ -1,5 +1,6 @@
-// Working the control panel as a person does: clicks at element centres and
-// key strokes, all through the device's event path.
+// Working the control panel as a person does, for tests that expect every
+// element to be there: a missing one fails the test (PanelByName.h has the
+// same steps answering false instead).
 #ifndef ORBELIX_TEST_PANEL_INPUT_H
 #define ORBELIX_TEST_PANEL_INPUT_H
 
@@ -7,6 +8,7 @@
 #include <irrlicht.h>
 
 #include "GuiHelpers.h"
+#include "PanelByName.h"
 #include "TestInput.h"
 
 //! A panel element by name and type, searched from the GUI root.
@@ -29,31 +31,23 @@ inline void clickElement(irr::IrrlichtDevice* device, irr::gui::IGUIElement* ele
 //! Clicks a button of the panel, found by its name.
 inline void clickButton(irr::IrrlichtDevice* device, const irr::c8* name)
 {
-	clickElement(device, panelElement<irr::gui::IGUIElement>(device, name, irr::gui::EGUIET_BUTTON));
+	if (!clickPanelButton(device, name))
+		ADD_FAILURE() << "no button " << name;
 }
 
 //! Opens the combo box with a click, walks its list to the item with the
 //! arrow keys and takes it with Return: one change event, as from a person.
 inline void chooseComboItem(irr::IrrlichtDevice* device, const irr::c8* name, irr::s32 index)
 {
-	clickElement(device, panelElement<irr::gui::IGUIElement>(device, name, irr::gui::EGUIET_COMBO_BOX));
-	postKeyStroke(device, irr::KEY_HOME);
-	for (irr::s32 i = 0; i < index; ++i)
-		postKeyStroke(device, irr::KEY_DOWN);
-	postKeyStroke(device, irr::KEY_RETURN);
+	if (!choosePanelItem(device, name, index))
+		ADD_FAILURE() << "no combo box " << name;
 }
 
 //! Clicks into the edit box, deletes its text from the end and types text.
 inline void replaceEditText(irr::IrrlichtDevice* device, const irr::c8* name, const wchar_t* text)
 {
-	irr::gui::IGUIElement* edit = panelElement<irr::gui::IGUIElement>(device, name, irr::gui::EGUIET_EDIT_BOX);
-	clickElement(device, edit);
-	if (!edit)
-		return;
-	postKeyStroke(device, irr::KEY_END);
-	for (irr::u32 i = irr::core::stringw(edit->getText()).size(); i > 0; --i)
-		postKeyStroke(device, irr::KEY_BACK);
-	postText(device, text);
+	if (!typeIntoPanelEditBox(device, name, text))
+		ADD_FAILURE() << "no edit box " << name;
 }
 
 #endif
