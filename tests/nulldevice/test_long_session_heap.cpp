@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "CRandomSession.h"
 #include "MemoryReadings.h"
@@ -22,12 +23,6 @@ const u32 WarmUpPercent = 25;
 //! per frame, or of anything per reload or mode change, exceeds this.
 const size_t LiveHeapGrowthBoundBytes = 64 * 1024;
 
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 }
 
 TEST_F(NullDeviceTest, ALongRandomSessionKeepsItsLiveHeap)

@@ -10,6 +10,7 @@
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#include "CNoWaitClock.h"
 #include "TestWindow.h"
 #endif
 
@@ -22,15 +23,6 @@ using namespace irr;
 
 namespace
 {
-//! A clock that never waits, so paced frames do not slow the suite.
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds duration) { m_cSlept += duration; }
-	std::chrono::milliseconds m_cSlept = std::chrono::milliseconds(0);
-};
-
 //! A clock that stands still but for its sleeps: every frame takes no time.
 class CFrozenClock : public IFrameClock
 {

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <memory>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
 #include "COrbelixShaders.h"
@@ -72,13 +73,6 @@ const f32 NoShadowRatio = 0.9f;
 const GLsizei SmallDriverMaximum = 8192;
 const s32 QualityItemTop = ESQ_TOP;
 const s32 QualityItemLoMid = ESQ_LOMID;
-
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 
 class GpuRefusal : public OpenGLTest
 {

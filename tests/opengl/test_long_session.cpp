@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
 #include "CRandomSession.h"
@@ -35,12 +36,6 @@ const u32 WarmUpPercent = 25;
 //! many times over; exact counts of engine objects catch single leaks.
 const long ResidentGrowthBoundKiB = 512 * 1024;
 
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 }
 
 TEST_F(OpenGLTest, ALongRandomSessionDrawsEveryFrameAndKeepsItsMemory)

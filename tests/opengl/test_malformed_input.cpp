@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
 #include "COrbelixShaders.h"
@@ -28,14 +29,6 @@ const u32 NestingDepth = 1000;
 const char* const DeepNestingFile = "deep_nesting.xml";
 //! Attributes a scene file must give: the loader takes missing ones as 0.
 const char* const ShownUnscaled = "<vector3d name=\"Scale\" value=\"1, 1, 1\" /><bool name=\"Visible\" value=\"true\" />";
-
-//! Paced frames do not wait, so the cases do not slow the suite.
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 
 bool runFrames(COrbelixShaderTest& bench, u32 count)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
 #include "CBackBufferGrab.h"
@@ -27,13 +28,6 @@ const char* const StrayScene = "stray.xml";
 const core::recti SceneView(400, 100, 1000, 700);
 //! Below this spread of brightness the view is one flat colour: nothing drawn.
 const f32 FlatSpread = 8.0f;
-
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 
 typedef std::function<void(COrbelixShaderTest& bench, IrrlichtDevice* device)> FCheck;
 

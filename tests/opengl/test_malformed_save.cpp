@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "CScratchDataFolder.h"
 #include "PanelByName.h"
@@ -28,13 +29,6 @@ const char* const SavedFile = "shadow_rtt.png";
 const char* const FolderWithoutFiles = "/proc";
 //! The "shadowmap" item of the near light camera's view.
 const s32 LightPerspectiveItem = 3;
-
-class CNoWaitClock : public IFrameClock
-{
-public:
-	virtual time_point now() { return std::chrono::steady_clock::now(); }
-	virtual void sleepFor(std::chrono::milliseconds) {}
-};
 
 std::string readFile(const std::string& name)
 {

@@ -13,7 +13,6 @@
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
 //   DISPLAY=:99 LIBGL_ALWAYS_SOFTWARE=1 build/Release/tools/screenshot/orbelix_screenshot docs/screenshot.png 3
-#include <GL/gl.h>
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -21,10 +20,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "COrbelixShaderTest.h"
 #include "GuiHelpers.h"
+#include "Screenshot.h"
 
 using namespace irr;
 
@@ -63,27 +62,6 @@ void chooseShadowMode(gui::IGUIEnvironment* gui, s32 mode)
 	event.GUIEvent.EventType = gui::EGET_COMBO_BOX_CHANGED;
 	modes->getParent()->OnEvent(event);
 }
-
-//! The back buffer as an image; the caller drops it.
-video::IImage* readBackBuffer(video::IVideoDriver* driver)
-{
-	const core::dimension2du size = driver->getScreenSize();
-	std::vector<u8> rgba(size.Width * size.Height * 4);
-	glReadBuffer(GL_BACK);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(0, 0, size.Width, size.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-
-	video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, size);
-	if (!image)
-		return 0;
-	for (u32 y = 0; y < size.Height; ++y)
-	{
-		const u8* row = &rgba[(size.Height - 1 - y) * size.Width * 4]; // OpenGL rows run bottom-up
-		for (u32 x = 0; x < size.Width; ++x)
-			image->setPixel(x, y, video::SColor(255, row[x * 4], row[x * 4 + 1], row[x * 4 + 2]));
-	}
-	return image;
-}
 }
 
 int main(int argc, char** argv)
@@ -121,12 +99,7 @@ int main(int argc, char** argv)
 		{
 			if (++frame < FrameCount)
 				return;
-			video::IImage* image = readBackBuffer(driver);
-			if (image)
-			{
-				written = driver->writeImageToFile(image, output.c_str());
-				image->drop();
-			}
+			written = orbelix::bench::writeBackBuffer(driver, output.c_str());
 		});
 		while (frame < FrameCount && bench.run())
 		{
