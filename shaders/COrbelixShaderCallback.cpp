@@ -70,7 +70,8 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 	m_iPass(NearRenderPass),
 	m_iShadowMode(0),
 	m_fMaxDepth(LightFarPlane),
-	m_vLight(0.0f, 0.0f, 0.0f)
+	m_vLight(0.0f, 0.0f, 0.0f),
+	m_iBoundProgram(-1)
 {
 	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
 
@@ -82,9 +83,12 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 		m_aTextureUnits[i] = i;
 	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		m_aShadowUnits[i] = 7 - i;
-	for (s32 group = 0; group < EUG_COUNT; ++group)
+	for (s32 program = 0; program < ESHM_COUNT; ++program)
+	{
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
-			m_aUniforms[group][i] = -1;
+			m_aUniforms[program][i] = -1;
+		m_abUniformsFound[program] = false;
+	}
 }
 
 void COrbelixShaderCallback::createMaterials()
@@ -145,12 +149,26 @@ void COrbelixShaderCallback::captureFarCamera(scene::ICameraSceneNode* camera)
 	m_mFarView = camera->getViewMatrix();
 }
 
+void COrbelixShaderCallback::OnSetMaterial(const video::SMaterial& material)
+{
+	m_iBoundProgram = -1;
+	for (s32 i = 0; i < ESHM_COUNT; ++i)
+	{
+		if (m_aMaterials[i] != -1 && m_aMaterials[i] == static_cast<s32>(material.MaterialType))
+			m_iBoundProgram = i;
+	}
+}
+
 void COrbelixShaderCallback::OnSetConstants(video::IMaterialRendererServices* services, s32 userData)
 {
 	const EUniformGroup group = getUniformGroup(userData);
-	s32* ids = m_aUniforms[group];
-	if (ids[EU_WORLD_VIEW_PROJ] == -1)
+	const s32 program = findBoundProgram(userData);
+	s32* ids = m_aUniforms[program];
+	if (!m_abUniformsFound[program])
+	{
 		lookUpUniforms(services, ids);
+		m_abUniformsFound[program] = true;
+	}
 
 	const core::matrix4 world = services->getVideoDriver()->getTransform(video::ETS_WORLD);
 	setLightConstants(services, ids, world);
@@ -166,6 +184,17 @@ COrbelixShaderCallback::EUniformGroup COrbelixShaderCallback::getUniformGroup(s3
 	if (userData == ColorGroupUserData)
 		return EUG_COLOR;
 	return EUG_RENDER;
+}
+
+// Called outside a draw (as tests do), no program was announced: the user
+// data names the material, but for ESHM_DEPTH_NO, which is ESHM_DEPTH's.
+s32 COrbelixShaderCallback::findBoundProgram(s32 userData) const
+{
+	if (m_iBoundProgram != -1)
+		return m_iBoundProgram;
+	if (userData >= 0 && userData < ESHM_COUNT)
+		return userData;
+	return ESHM_SOLID_ONE_TEXTURE;
 }
 
 s32 COrbelixShaderCallback::getTextureCount(s32 userData)

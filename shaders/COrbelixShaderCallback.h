@@ -45,6 +45,9 @@ public:
 	void captureNearCamera(irr::scene::ICameraSceneNode* camera);
 	void captureFarCamera(irr::scene::ICameraSceneNode* camera);
 
+	//! The engine announces each material before it sets its constants:
+	//! this tells which program is bound.
+	virtual void OnSetMaterial(const irr::video::SMaterial& material);
 	virtual void OnSetConstants(irr::video::IMaterialRendererServices* services, irr::s32 userData);
 
 	// Read access for tests and the benchmark.
@@ -54,8 +57,7 @@ public:
 	const irr::core::vector3df& getLight() const { return m_vLight; }
 
 private:
-	//! Materials that share uniform ids: the ids found while the first
-	//! program of a group is bound serve every program of the group.
+	//! Materials that get the same set of uniforms.
 	enum EUniformGroup { EUG_DEPTH = 0, EUG_COLOR = 1, EUG_RENDER = 2, EUG_COUNT = 3 };
 
 	//! Uniforms in look-up order.
@@ -72,6 +74,7 @@ private:
 	enum { TEXTURE_UNIT_COUNT = 3, SHADOW_UNIT_COUNT = 6 };
 
 	static EUniformGroup getUniformGroup(irr::s32 userData);
+	irr::s32 findBoundProgram(irr::s32 userData) const;
 	static irr::s32 getTextureCount(irr::s32 userData);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
 	void setLightConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
@@ -92,7 +95,13 @@ private:
 	irr::core::matrix4 m_mFarProj;
 	irr::core::matrix4 m_mFarView;
 	irr::core::vector3df m_vLight;
-	irr::s32 m_aUniforms[EUG_COUNT][UNIFORM_COUNT];
+	//! Uniform ids per program, indexed by EShaderMaterial: on 1.9 an id is
+	//! a place in one program's uniform list, so programs never share ids
+	//! and each declares only what it uses.
+	irr::s32 m_aUniforms[ESHM_COUNT][UNIFORM_COUNT];
+	bool m_abUniformsFound[ESHM_COUNT];
+	//! The program the engine announced last, -1 before any.
+	irr::s32 m_iBoundProgram;
 };
 
 } // end namespace shaders

@@ -154,10 +154,20 @@ EShadowMode COrbelixShaders::findDrawableMode() const
 	return drawable;
 }
 
+// The programs read the maps at texel centres only: filtering could only
+// cost time, and would blend packed depths.
 void COrbelixShaders::bindShadowMaps(video::SMaterial& material) const
 {
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
-		material.setTexture(ShadowMapSlots[i].layer, m_aShadowMaps[i]);
+	{
+		if (ShadowMapSlots[i].layer >= video::MATERIAL_MAX_TEXTURES)
+			continue;
+		video::SMaterialLayer& layer = material.TextureLayer[ShadowMapSlots[i].layer];
+		layer.Texture = m_aShadowMaps[i];
+		layer.BilinearFilter = false;
+		layer.TrilinearFilter = false;
+		layer.AnisotropicFilter = 0;
+	}
 }
 
 void COrbelixShaders::initLightCameras()

@@ -6,24 +6,11 @@
 //
 // Inputs:   vDepth (light depth 0..1), vTexCoord
 // Uniforms: tTexture1        the material's texture (unit 0); its alpha
-//           iShadowMode      never negative
-//           tTexture2, tShadow1..tShadow6, vLight, iNoTextures
-//                            not needed here, kept active (see main)
 // Writes:   gl_FragColor: the depth as a 24-bit integer, high byte in red,
 //           low byte in blue, alpha 1. The map is cleared to opaque white,
 //           which reads as depth 1, the far end.
 
 uniform sampler2D tTexture1;
-uniform sampler2D tTexture2;
-uniform sampler2D tShadow1;
-uniform sampler2D tShadow2;
-uniform sampler2D tShadow3;
-uniform sampler2D tShadow4;
-uniform sampler2D tShadow5;
-uniform sampler2D tShadow6;
-uniform vec3 vLight;
-uniform int iNoTextures;
-uniform int iShadowMode;
 
 varying float vDepth;
 varying vec2 vTexCoord;
@@ -47,12 +34,4 @@ void main()
 	if (texture2D(tTexture1, vTexCoord).a < CutOutAlpha)
 		discard;
 	gl_FragColor = packDepth(vDepth);
-
-	// ESHM_DEPTH_FULL shares the scene programs' uniform ids: keep the rest
-	// of their uniforms active. The mode is never negative.
-	if (iShadowMode < 0)
-		gl_FragColor += texture2D(tTexture2, vTexCoord) + texture2D(tShadow1, vTexCoord)
-				+ texture2D(tShadow2, vTexCoord) + texture2D(tShadow3, vTexCoord)
-				+ texture2D(tShadow4, vTexCoord) + texture2D(tShadow5, vTexCoord)
-				+ texture2D(tShadow6, vTexCoord) + vec4(vLight, float(iNoTextures));
 }

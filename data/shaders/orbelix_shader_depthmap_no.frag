@@ -3,9 +3,7 @@
 // of every fragment of the caster, whatever its texture.
 //
 // Inputs:   vDepth (light depth 0..1, from orbelix_shader_depthmap.vert)
-// Uniforms: none of its own; the vertex stage declares the depth group's
-//           mLightMatrix, mLightMatrixFar, mWorld, fMaxDepth, iRttSize and
-//           iShadowMode.
+// Uniforms: none of its own; the vertex stage takes mLightMatrix.
 // Writes:   gl_FragColor: the depth as a 24-bit integer, high byte in red,
 //           low byte in blue, alpha 1 (as orbelix_shader_depthmap.frag).
 
