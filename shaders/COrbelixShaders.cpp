@@ -62,7 +62,10 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_fFarRange(1500.0f)
 {
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
 		m_aShadowMaps[i] = 0;
+		m_abMapClear[i] = false;
+	}
 }
 
 COrbelixShaders::~COrbelixShaders()
@@ -120,6 +123,7 @@ void COrbelixShaders::removeShadowMaps()
 		if (m_aShadowMaps[i])
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
 		m_aShadowMaps[i] = 0;
+		m_abMapClear[i] = false;
 	}
 }
 
@@ -132,10 +136,13 @@ void COrbelixShaders::createShadowMaps(u32 side)
 
 		core::stringc name = ShadowMapSlots[i].namePrefix;
 		name += static_cast<s32>(m_eQuality);
-		m_aShadowMaps[i] = m_pDriver->getTexture(name);
-		if (!m_aShadowMaps[i])
-			m_aShadowMaps[i] = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name,
-					video::ECF_A8R8G8B8);
+		video::ITexture* map = m_pDriver->getTexture(name);
+		if (!map)
+			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
+		// A new map holds whatever its memory held: it is cleared at its first pass.
+		if (map != m_aShadowMaps[i])
+			m_abMapClear[i] = false;
+		m_aShadowMaps[i] = map;
 	}
 }
 

@@ -110,8 +110,10 @@ private:
 	// The shadow pass (COrbelixShadowPass.cpp).
 	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
 	void renderCascade(irr::s32 pass, irr::scene::ICameraSceneNode* lightCamera, EShadowMap solidMap);
-	void beginMap(EShadowMap map, irr::video::SColor clearColor, irr::s32 SMaterialEntry::*mapType);
-	void renderRegisteredNodes(bool updatePositions);
+	void renderMap(EShadowMap map, irr::video::SColor clearColor, irr::s32 SMaterialEntry::*mapType);
+	void findNodesInView(const irr::scene::ICameraSceneNode* lightCamera);
+	bool findCasters();
+	bool drawsInto(const SNodeEntry& entry) const;
 	void showRegisteredNodes();
 	void setMaterialTypes(irr::s32 SMaterialEntry::*type);
 
@@ -133,6 +135,13 @@ private:
 	EShadowQuality m_eQuality;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;
+	//! Per map: nothing was drawn into it since its last clear, so a pass
+	//! without casters for it can leave it as it is.
+	bool m_abMapClear[ESMAP_COUNT];
+	//! Per registered node, during a cascade: its world box reaches into the
+	//! light camera's view; and it draws into the map being drawn.
+	std::vector<char> m_abNodeInView;
+	std::vector<char> m_abNodeCasts;
 	irr::f32 m_fNearRange;
 	irr::f32 m_fFarRange;
 };

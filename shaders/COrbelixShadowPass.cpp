@@ -82,42 +82,100 @@ void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode* lightCamera, f3
 void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCamera, EShadowMap solidMap)
 {
 	m_pCallback->setRenderPass(pass);
-
-	/* Solid map: depth of the opaque materials. */
-	beginMap(solidMap, DepthMapClear, &SMaterialEntry::solidMapType);
 	lightCamera->render();
 	m_pSmgr->setActiveCamera(lightCamera);
-	renderRegisteredNodes(true);
+	findNodesInView(lightCamera);
+
+	/* Solid map: depth of the opaque materials. */
+	renderMap(solidMap, DepthMapClear, &SMaterialEntry::solidMapType);
 	if (m_eDrawnMode == ESM_SOLID)
 		return;
 
 	/* Transparent map: depth of the alpha-channel materials. */
-	beginMap(static_cast<EShadowMap>(solidMap + 1), DepthMapClear, &SMaterialEntry::transMapType);
-	renderRegisteredNodes(false);
+	renderMap(static_cast<EShadowMap>(solidMap + 1), DepthMapClear, &SMaterialEntry::transMapType);
 	if (m_eDrawnMode == ESM_SOLID_TRANSPARENT)
 		return;
 
 	/* Transparent-colour map: colour of the alpha-channel materials. */
-	beginMap(static_cast<EShadowMap>(solidMap + 2), ColorMapClear, &SMaterialEntry::colorMapType);
-	renderRegisteredNodes(false);
+	renderMap(static_cast<EShadowMap>(solidMap + 2), ColorMapClear, &SMaterialEntry::colorMapType);
 }
 
-void COrbelixShaders::beginMap(EShadowMap map, video::SColor clearColor, s32 SMaterialEntry::*mapType)
+// Only the nodes that can leave a mark go in. A map that nothing can mark
+// and that still holds its clear colour is not touched at all: clearing it
+// again would give the same texels.
+void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SMaterialEntry::*mapType)
 {
-	orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], ClearColorDepth, clearColor, 1.0f, 0);
 	setMaterialTypes(mapType);
+	const bool casters = findCasters();
+	if (!casters && m_abMapClear[map])
+		return;
+
+	orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], ClearColorDepth, clearColor, 1.0f, 0);
+	for (size_t i = 0; i < m_vNodes.size(); ++i)
+	{
+		if (m_abNodeCasts[i])
+			m_vNodes[i].node->render();
+	}
+	m_abMapClear[map] = !casters;
 }
 
-// Straight to render: every registered node goes into every map, seen or not,
-// and invisible ones too.
-void COrbelixShaders::renderRegisteredNodes(bool updatePositions)
+// Every registered node is placed, seen or not, and invisible ones too. The
+// near plane is left out of the test: OpenGL keeps what lies between it and
+// as far again behind the camera, and the depth programs write it as depth 0.
+void COrbelixShaders::findNodesInView(const scene::ICameraSceneNode* lightCamera)
 {
-	for (SNodeEntry& entry : m_vNodes)
+	static const s32 ClippingPlanes[] = { scene::SViewFrustum::VF_FAR_PLANE, scene::SViewFrustum::VF_LEFT_PLANE,
+		scene::SViewFrustum::VF_RIGHT_PLANE, scene::SViewFrustum::VF_BOTTOM_PLANE, scene::SViewFrustum::VF_TOP_PLANE };
+	const scene::SViewFrustum* frustum = lightCamera->getViewFrustum();
+
+	m_abNodeInView.resize(m_vNodes.size());
+	m_abNodeCasts.resize(m_vNodes.size());
+	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
-		if (updatePositions)
-			entry.node->updateAbsolutePosition();
-		entry.node->render();
+		scene::ISceneNode* node = m_vNodes[i].node;
+		node->updateAbsolutePosition();
+		core::vector3df corners[8];
+		node->getTransformedBoundingBox().getEdges(corners);
+
+		bool inView = true;
+		for (s32 plane : ClippingPlanes)
+		{
+			bool inside = false;
+			for (const core::vector3df& corner : corners)
+				inside = inside || frustum->planes[plane].classifyPointRelation(corner) != core::ISREL3D_FRONT;
+			inView = inView && inside;
+		}
+		m_abNodeInView[i] = inView;
 	}
+}
+
+bool COrbelixShaders::findCasters()
+{
+	bool any = false;
+	for (size_t i = 0; i < m_vNodes.size(); ++i)
+	{
+		m_abNodeCasts[i] = m_abNodeInView[i] && drawsInto(m_vNodes[i]);
+		any = any || m_abNodeCasts[i];
+	}
+	return any;
+}
+
+// Called once the materials carry the map's types. Outside the scene
+// manager's transparent pass a mesh node draws only its materials with a
+// solid renderer; other nodes may draw anything.
+bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
+{
+	scene::ISceneNode* node = entry.node;
+	if (node->getType() != scene::ESNT_MESH || node->isDebugDataVisible())
+		return true;
+
+	for (u32 i = 0; i < node->getMaterialCount(); ++i)
+	{
+		const video::IMaterialRenderer* renderer = m_pDriver->getMaterialRenderer(node->getMaterial(i).MaterialType);
+		if (!renderer || !renderer->isTransparent())
+			return true;
+	}
+	return false;
 }
 
 void COrbelixShaders::applyRenderMaterials()
