@@ -202,3 +202,113 @@ TEST_F(ShadowPassTest, AfterThePassTheViewerIsActiveAndTheFrameBufferBound)
 	EXPECT_EQ(screen.at(512, 384), video::SColor(255, 0, 0, 0)); // cleared to opaque black
 	EXPECT_EQ(map(ESMAP_FAR_TCOLOR).at(50, 50), ClearWhite); // the rectangle missed the last map
 }
+
+namespace
+{
+//! Texels that are not the given colour.
+u32 countOther(const SPixels& pixels, video::SColor color)
+{
+	u32 other = 0;
+	for (const video::SColor& texel : pixels.colors)
+		other += texel == color ? 0 : 1;
+	return other;
+}
+}
+
+TEST_F(ShadowPassTest, TransparentMapsFollowTheirCastersIntoAndOutOfTheLightViews)
+{
+	build(ESM_TRANSPARENT_COLOR);
+	scene::IMeshSceneNode* glass = m_pScene->addPane(20.0f, core::vector3df(50, 30, 0),
+			m_pScene->makeTexture("glass", video::SColor(128, 40, 200, 90)));
+	m_pScene->registerNode(glass);
+	const core::vector3df inView(50, 30, 0);
+	const core::vector3df outOfView(0, 30, 50000);
+
+	// Each step's frames run in turn; a map without casters must hold its
+	// clear colour however many frames pass.
+	struct SStep { const char* what; core::vector3df pane; int frames; bool paneShown; };
+	const SStep steps[] = {
+		{ "pane in view", inView, 1, true },
+		{ "pane gone from both views", outOfView, 1, false },
+		{ "still gone, frames later", outOfView, 3, false },
+		{ "pane back", inView, 1, true },
+	};
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(step.what);
+		glass->setPosition(step.pane);
+		for (int i = 0; i < step.frames; ++i)
+			m_pScene->renderFrame();
+
+		const SMapPoint nearPane = toMap(m_pScene->shaders()->getLightCameraNear(), inView, 512);
+		const SMapPoint farPane = toMap(m_pScene->shaders()->getLightCameraFar(), inView, 512);
+		const SPixels nearColour = map(ESMAP_NEAR_TCOLOR);
+		const SPixels farColour = map(ESMAP_FAR_TCOLOR);
+		const SPixels nearTrans = map(ESMAP_NEAR_TRANSPARENT);
+		if (step.paneShown)
+		{
+			EXPECT_NEAR(nearColour.at(nearPane.x, nearPane.y).getAlpha(), 128, 1);
+			EXPECT_NEAR(farColour.at(farPane.x, farPane.y).getAlpha(), 128, 1);
+			EXPECT_NEAR(unpackDepth(nearTrans.at(nearPane.x, nearPane.y)), nearPane.depth, 0.1f / 1995.0f);
+		}
+		else
+		{
+			EXPECT_EQ(countOther(nearColour, ClearWhite), 0u);
+			EXPECT_EQ(countOther(farColour, ClearWhite), 0u);
+			EXPECT_EQ(countOther(nearTrans, OpaqueWhite), 0u);
+			EXPECT_EQ(countOther(map(ESMAP_FAR_TRANSPARENT), OpaqueWhite), 0u);
+		}
+		// The box stays in the solid map throughout.
+		const SMapPoint boxTop = toMap(m_pScene->shaders()->getLightCameraNear(), core::vector3df(0, 20, 0), 512);
+		EXPECT_NEAR(unpackDepth(map(ESMAP_NEAR_SOLID).at(boxTop.x, boxTop.y)), boxTop.depth, 0.1f / 1995.0f);
+	}
+}
+
+TEST_F(ShadowPassTest, MapsMadeAnewAreClearedEvenWithoutCasters)
+{
+	// The box casts only into the solid maps; the other four never have a
+	// caster, yet must read as cleared after a quality change and after
+	// leaving Off, which both make fresh maps.
+	build(ESM_TRANSPARENT_COLOR);
+	m_pScene->renderFrame();
+
+	struct SChange { const char* what; EShadowMode mode; EShadowQuality quality; };
+	const SChange changes[] = {
+		{ "quality change", ESM_TRANSPARENT_COLOR, ESQ_LOW },
+		{ "to Off", ESM_OFF, ESQ_LOW },
+		{ "back from Off", ESM_TRANSPARENT_COLOR, ESQ_LOW },
+	};
+	for (const SChange& change : changes)
+	{
+		SCOPED_TRACE(change.what);
+		m_pScene->shaders()->setShadowMode(change.mode, change.quality);
+		m_pScene->renderFrame();
+		m_pScene->renderFrame();
+		for (EShadowMap slot : { ESMAP_NEAR_TRANSPARENT, ESMAP_FAR_TRANSPARENT })
+			EXPECT_EQ(countOther(map(slot), OpaqueWhite), 0u) << slot;
+		for (EShadowMap slot : { ESMAP_NEAR_TCOLOR, ESMAP_FAR_TCOLOR })
+			EXPECT_EQ(countOther(map(slot), ClearWhite), 0u) << slot;
+		EXPECT_GT(countOther(map(ESMAP_NEAR_SOLID), OpaqueWhite), 0u);
+	}
+}
+
+TEST_F(ShadowPassTest, CastersAboveTheLightCameraStillCast)
+{
+	// The light is directional: a caster beyond the light camera, towards
+	// the light, still stands between the light and the scene. OpenGL keeps
+	// it, at light depth 0, up to as far again behind the camera.
+	build(ESM_SOLID);
+	scene::IMeshSceneNode* high = m_pScene->addBox(20.0f, core::vector3df(60, 1200, 0));
+	m_pScene->registerNode(high);
+	m_pScene->renderFrame();
+
+	for (EShadowMap slot : { ESMAP_NEAR_SOLID, ESMAP_FAR_SOLID })
+	{
+		SCOPED_TRACE(slot);
+		scene::ICameraSceneNode* camera = slot == ESMAP_NEAR_SOLID ? m_pScene->shaders()->getLightCameraNear()
+				: m_pScene->shaders()->getLightCameraFar();
+		ASSERT_LT(camera->getAbsolutePosition().Y, 1200.0f);
+		const SMapPoint below = toMap(camera, core::vector3df(60, 0, 0), 512);
+		EXPECT_EQ(map(slot).at(below.x, below.y), video::SColor(255, 0, 0, 0));
+	}
+}
