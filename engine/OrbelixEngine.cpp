@@ -1,8 +1,5 @@
 #include "OrbelixEngine.h"
 
-#if !ORBELIX_IRRLICHT_1_9
-#include <string>
-#include <vector>
 #ifdef _WIN32
 #include <windows.h>
 #include <GL/gl.h>
@@ -11,6 +8,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #endif
+#if !ORBELIX_IRRLICHT_1_9
+#include <string>
+#include <vector>
 #endif
 
 namespace orbelix
@@ -21,6 +21,48 @@ namespace engine
 const char* getEngineVersion()
 {
 	return IRRLICHT_SDK_VERSION;
+}
+
+// Neither version clears part of a target: this is OpenGL's own scissored
+// clear, with the state the engine keeps put back.
+void clearRegion(irr::video::IVideoDriver* /*driver*/, const irr::core::recti& rect, irr::u16 clearFlag,
+		irr::video::SColor clearColor, irr::f32 clearDepth)
+{
+	if (rect.getWidth() <= 0 || rect.getHeight() <= 0 || (clearFlag & (ECBF_COLOR | ECBF_DEPTH)) == 0)
+		return;
+
+	const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+	GLint scissorBox[4];
+	glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+	GLboolean colorMask[4];
+	glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+	GLboolean depthMask = GL_TRUE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+	glEnable(GL_SCISSOR_TEST);
+	glScissor(rect.UpperLeftCorner.X, rect.UpperLeftCorner.Y, rect.getWidth(), rect.getHeight());
+	GLbitfield mask = 0;
+	if (clearFlag & ECBF_COLOR)
+	{
+		const GLfloat inv = 1.0f / 255.0f;
+		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+		glClearColor(clearColor.getRed() * inv, clearColor.getGreen() * inv, clearColor.getBlue() * inv,
+				clearColor.getAlpha() * inv);
+		mask |= GL_COLOR_BUFFER_BIT;
+	}
+	if (clearFlag & ECBF_DEPTH)
+	{
+		glDepthMask(GL_TRUE);
+		glClearDepth(clearDepth);
+		mask |= GL_DEPTH_BUFFER_BIT;
+	}
+	glClear(mask);
+
+	glDepthMask(depthMask);
+	glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+	glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+	if (!scissorWasOn)
+		glDisable(GL_SCISSOR_TEST);
 }
 
 #if ORBELIX_IRRLICHT_1_9

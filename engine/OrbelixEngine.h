@@ -56,6 +56,12 @@ bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
 bool setRenderTarget(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
 		irr::u16 clearFlag, irr::video::SColor clearColor, irr::f32 clearDepth, irr::u8 clearStencil);
 
+//! Clears the buffers named in clearFlag inside rect of the bound render
+//! target, in its pixels as OpenGL counts them (rows from the bottom), and
+//! leaves every other state as it was. An empty rect clears nothing.
+void clearRegion(irr::video::IVideoDriver* driver, const irr::core::recti& rect, irr::u16 clearFlag,
+		irr::video::SColor clearColor, irr::f32 clearDepth);
+
 //! Id of a uniform of the shader program being bound, -1 if the program does
 //! not declare it. Only valid inside OnSetConstants.
 irr::s32 getVertexShaderConstantID(irr::video::IMaterialRendererServices* services, const irr::c8* name);

@@ -64,7 +64,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{
 		m_aShadowMaps[i] = 0;
-		m_abMapClear[i] = false;
+		m_abMarkedKnown[i] = false;
 	}
 }
 
@@ -123,7 +123,7 @@ void COrbelixShaders::removeShadowMaps()
 		if (m_aShadowMaps[i])
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
 		m_aShadowMaps[i] = 0;
-		m_abMapClear[i] = false;
+		m_abMarkedKnown[i] = false;
 	}
 }
 
@@ -141,7 +141,7 @@ void COrbelixShaders::createShadowMaps(u32 side)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
-			m_abMapClear[i] = false;
+			m_abMarkedKnown[i] = false;
 		m_aShadowMaps[i] = map;
 	}
 }

@@ -111,8 +111,8 @@ private:
 	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
 	void renderCascade(irr::s32 pass, irr::scene::ICameraSceneNode* lightCamera, EShadowMap solidMap);
 	void renderMap(EShadowMap map, irr::video::SColor clearColor, irr::s32 SMaterialEntry::*mapType);
-	void findNodesInView(const irr::scene::ICameraSceneNode* lightCamera);
-	bool findCasters();
+	void findNodesInView(const irr::scene::ICameraSceneNode* lightCamera, irr::s32 side);
+	irr::core::recti findCasters();
 	bool drawsInto(const SNodeEntry& entry) const;
 	void showRegisteredNodes();
 	void setMaterialTypes(irr::s32 SMaterialEntry::*type);
@@ -135,12 +135,16 @@ private:
 	EShadowQuality m_eQuality;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;
-	//! Per map: nothing was drawn into it since its last clear, so a pass
-	//! without casters for it can leave it as it is.
-	bool m_abMapClear[ESMAP_COUNT];
+	//! Per map: where it may differ from its clear colour, in its pixels
+	//! (rows from the bottom); valid once the map was cleared after it was
+	//! made. Only that and the new casters' footprint need clearing.
+	irr::core::recti m_aMarked[ESMAP_COUNT];
+	bool m_abMarkedKnown[ESMAP_COUNT];
 	//! Per registered node, during a cascade: its world box reaches into the
-	//! light camera's view; and it draws into the map being drawn.
+	//! light camera's view, the map pixels it can cover, and whether it draws
+	//! into the map being drawn.
 	std::vector<char> m_abNodeInView;
+	std::vector<irr::core::recti> m_aNodeFootprints;
 	std::vector<char> m_abNodeCasts;
 	irr::f32 m_fNearRange;
 	irr::f32 m_fFarRange;

@@ -2,6 +2,7 @@
 // registered nodes into the shadow maps, and frame the main draw.
 #include "COrbelixShaders.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "OrbelixEngine.h"
@@ -25,6 +26,53 @@ const video::SColor FrameBufferClear(255, 0, 0, 0);
 
 //! Distance of a light camera from the middle of its range, towards the light.
 const f32 LightCameraDistance = 1000.0f;
+//! Pixels added around a projected box, against rounding.
+const s32 FootprintMargin = 1;
+
+bool isEmpty(const core::recti& rect)
+{
+	return rect.getWidth() <= 0 || rect.getHeight() <= 0;
+}
+
+core::recti unite(const core::recti& a, const core::recti& b)
+{
+	if (isEmpty(a))
+		return b;
+	if (isEmpty(b))
+		return a;
+	return core::recti(core::min_(a.UpperLeftCorner.X, b.UpperLeftCorner.X), core::min_(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y),
+			core::max_(a.LowerRightCorner.X, b.LowerRightCorner.X), core::max_(a.LowerRightCorner.Y, b.LowerRightCorner.Y));
+}
+
+//! The map pixels a box's corners span in a light camera's clip space, with
+//! rows from the bottom as OpenGL rasterises; the whole map if a corner lies
+//! behind a perspective camera.
+core::recti findFootprint(const core::matrix4& toClip, const core::vector3df* corners, s32 side)
+{
+	f32 low[2] = { FLT_MAX, FLT_MAX };
+	f32 high[2] = { -FLT_MAX, -FLT_MAX };
+	for (s32 i = 0; i < 8; ++i)
+	{
+		f32 clip[4] = { corners[i].X, corners[i].Y, corners[i].Z, 1.0f };
+		toClip.multiplyWith1x4Matrix(clip);
+		if (clip[3] <= 0.0f)
+			return core::recti(0, 0, side, side);
+		for (s32 axis = 0; axis < 2; ++axis)
+		{
+			low[axis] = core::min_(low[axis], clip[axis] / clip[3]);
+			high[axis] = core::max_(high[axis], clip[axis] / clip[3]);
+		}
+	}
+	s32 pixels[4];
+	for (s32 axis = 0; axis < 2; ++axis)
+	{
+		const f32 from = core::clamp((low[axis] * 0.5f + 0.5f) * side, -1.0f, side + 1.0f);
+		const f32 to = core::clamp((high[axis] * 0.5f + 0.5f) * side, -1.0f, side + 1.0f);
+		pixels[axis] = core::clamp(static_cast<s32>(std::floor(from)) - FootprintMargin, 0, side);
+		pixels[axis + 2] = core::clamp(static_cast<s32>(std::ceil(to)) + FootprintMargin, 0, side);
+	}
+	return core::recti(pixels[0], pixels[1], pixels[2], pixels[3]);
+}
 } // end anonymous namespace
 
 void COrbelixShaders::renderShadowMaps()
@@ -84,7 +132,7 @@ void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCame
 	m_pCallback->setRenderPass(pass);
 	lightCamera->render();
 	m_pSmgr->setActiveCamera(lightCamera);
-	findNodesInView(lightCamera);
+	findNodesInView(lightCamera, static_cast<s32>(m_aShadowMaps[solidMap]->getSize().Width));
 
 	/* Solid map: depth of the opaque materials. */
 	renderMap(solidMap, DepthMapClear, &SMaterialEntry::solidMapType);
@@ -100,35 +148,47 @@ void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCame
 	renderMap(static_cast<EShadowMap>(solidMap + 2), ColorMapClear, &SMaterialEntry::colorMapType);
 }
 
-// Only the nodes that can leave a mark go in. A map that nothing can mark
-// and that still holds its clear colour is not touched at all: clearing it
-// again would give the same texels.
+// Only the nodes that can leave a mark go in, and only what they marked last
+// time and may mark now is cleared: elsewhere the map still holds its clear
+// colour. A map that nothing marks and nothing marked is not touched at all.
 void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SMaterialEntry::*mapType)
 {
 	setMaterialTypes(mapType);
-	const bool casters = findCasters();
-	if (!casters && m_abMapClear[map])
+	const core::recti footprint = findCasters();
+	const s32 side = static_cast<s32>(m_aShadowMaps[map]->getSize().Width);
+	const core::recti whole(0, 0, side, side);
+	const core::recti stale = unite(m_abMarkedKnown[map] ? m_aMarked[map] : whole, footprint);
+	if (isEmpty(stale))
 		return;
 
-	orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], ClearColorDepth, clearColor, 1.0f, 0);
+	if (stale == whole)
+		orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], ClearColorDepth, clearColor, 1.0f, 0);
+	else
+	{
+		orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], orbelix::engine::ECBF_NONE, clearColor, 1.0f, 0);
+		orbelix::engine::clearRegion(m_pDriver, stale, ClearColorDepth, clearColor, 1.0f);
+	}
 	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
 		if (m_abNodeCasts[i])
 			m_vNodes[i].node->render();
 	}
-	m_abMapClear[map] = !casters;
+	m_aMarked[map] = footprint;
+	m_abMarkedKnown[map] = true;
 }
 
 // Every registered node is placed, seen or not, and invisible ones too. The
 // near plane is left out of the test: OpenGL keeps what lies between it and
 // as far again behind the camera, and the depth programs write it as depth 0.
-void COrbelixShaders::findNodesInView(const scene::ICameraSceneNode* lightCamera)
+void COrbelixShaders::findNodesInView(const scene::ICameraSceneNode* lightCamera, s32 side)
 {
 	static const s32 ClippingPlanes[] = { scene::SViewFrustum::VF_FAR_PLANE, scene::SViewFrustum::VF_LEFT_PLANE,
 		scene::SViewFrustum::VF_RIGHT_PLANE, scene::SViewFrustum::VF_BOTTOM_PLANE, scene::SViewFrustum::VF_TOP_PLANE };
 	const scene::SViewFrustum* frustum = lightCamera->getViewFrustum();
+	const core::matrix4 toClip = lightCamera->getProjectionMatrix() * lightCamera->getViewMatrix();
 
 	m_abNodeInView.resize(m_vNodes.size());
+	m_aNodeFootprints.resize(m_vNodes.size());
 	m_abNodeCasts.resize(m_vNodes.size());
 	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
@@ -146,18 +206,20 @@ void COrbelixShaders::findNodesInView(const scene::ICameraSceneNode* lightCamera
 			inView = inView && inside;
 		}
 		m_abNodeInView[i] = inView;
+		m_aNodeFootprints[i] = findFootprint(toClip, corners, side);
 	}
 }
 
-bool COrbelixShaders::findCasters()
+core::recti COrbelixShaders::findCasters()
 {
-	bool any = false;
+	core::recti footprint(0, 0, 0, 0);
 	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
 		m_abNodeCasts[i] = m_abNodeInView[i] && drawsInto(m_vNodes[i]);
-		any = any || m_abNodeCasts[i];
+		if (m_abNodeCasts[i])
+			footprint = unite(footprint, m_aNodeFootprints[i]);
 	}
-	return any;
+	return footprint;
 }
 
 // Called once the materials carry the map's types. Outside the scene

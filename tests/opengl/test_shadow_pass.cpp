@@ -218,20 +218,22 @@ u32 countOther(const SPixels& pixels, video::SColor color)
 TEST_F(ShadowPassTest, TransparentMapsFollowTheirCastersIntoAndOutOfTheLightViews)
 {
 	build(ESM_TRANSPARENT_COLOR);
-	scene::IMeshSceneNode* glass = m_pScene->addPane(20.0f, core::vector3df(50, 30, 0),
+	const core::vector3df here(50, 30, 0);
+	const core::vector3df there(-50, 30, 20);
+	const core::vector3df outOfView(0, 30, 50000);
+	scene::IMeshSceneNode* glass = m_pScene->addPane(20.0f, here,
 			m_pScene->makeTexture("glass", video::SColor(128, 40, 200, 90)));
 	m_pScene->registerNode(glass);
-	const core::vector3df inView(50, 30, 0);
-	const core::vector3df outOfView(0, 30, 50000);
 
-	// Each step's frames run in turn; a map without casters must hold its
-	// clear colour however many frames pass.
-	struct SStep { const char* what; core::vector3df pane; int frames; bool paneShown; };
+	// Each step's frames run in turn; wherever the pane is not, the maps
+	// must hold their clear colour, however many frames pass.
+	struct SStep { const char* what; core::vector3df pane; int frames; };
 	const SStep steps[] = {
-		{ "pane in view", inView, 1, true },
-		{ "pane gone from both views", outOfView, 1, false },
-		{ "still gone, frames later", outOfView, 3, false },
-		{ "pane back", inView, 1, true },
+		{ "pane in view", here, 1 },
+		{ "moved within the views", there, 1 },
+		{ "gone from both views", outOfView, 1 },
+		{ "still gone, frames later", outOfView, 3 },
+		{ "back", here, 1 },
 	};
 	for (const SStep& step : steps)
 	{
@@ -240,23 +242,35 @@ TEST_F(ShadowPassTest, TransparentMapsFollowTheirCastersIntoAndOutOfTheLightView
 		for (int i = 0; i < step.frames; ++i)
 			m_pScene->renderFrame();
 
-		const SMapPoint nearPane = toMap(m_pScene->shaders()->getLightCameraNear(), inView, 512);
-		const SMapPoint farPane = toMap(m_pScene->shaders()->getLightCameraFar(), inView, 512);
-		const SPixels nearColour = map(ESMAP_NEAR_TCOLOR);
-		const SPixels farColour = map(ESMAP_FAR_TCOLOR);
-		const SPixels nearTrans = map(ESMAP_NEAR_TRANSPARENT);
-		if (step.paneShown)
+		struct SMap { EShadowMap colour; EShadowMap trans; scene::ICameraSceneNode* camera; };
+		const SMap maps[] = {
+			{ ESMAP_NEAR_TCOLOR, ESMAP_NEAR_TRANSPARENT, m_pScene->shaders()->getLightCameraNear() },
+			{ ESMAP_FAR_TCOLOR, ESMAP_FAR_TRANSPARENT, m_pScene->shaders()->getLightCameraFar() },
+		};
+		for (const SMap& m : maps)
 		{
-			EXPECT_NEAR(nearColour.at(nearPane.x, nearPane.y).getAlpha(), 128, 1);
-			EXPECT_NEAR(farColour.at(farPane.x, farPane.y).getAlpha(), 128, 1);
-			EXPECT_NEAR(unpackDepth(nearTrans.at(nearPane.x, nearPane.y)), nearPane.depth, 0.1f / 1995.0f);
-		}
-		else
-		{
-			EXPECT_EQ(countOther(nearColour, ClearWhite), 0u);
-			EXPECT_EQ(countOther(farColour, ClearWhite), 0u);
-			EXPECT_EQ(countOther(nearTrans, OpaqueWhite), 0u);
-			EXPECT_EQ(countOther(map(ESMAP_FAR_TRANSPARENT), OpaqueWhite), 0u);
+			SCOPED_TRACE(m.colour);
+			const SPixels colour = map(m.colour);
+			const SPixels trans = map(m.trans);
+			for (const core::vector3df& place : { here, there })
+			{
+				const SMapPoint point = toMap(m.camera, place, 512);
+				if (place == step.pane)
+				{
+					EXPECT_NEAR(colour.at(point.x, point.y).getAlpha(), 128, 1);
+					EXPECT_NEAR(unpackDepth(trans.at(point.x, point.y)), point.depth, 0.1f / 1995.0f);
+				}
+				else
+				{
+					EXPECT_EQ(colour.at(point.x, point.y), ClearWhite);
+					EXPECT_EQ(trans.at(point.x, point.y), OpaqueWhite);
+				}
+			}
+			if (step.pane == outOfView)
+			{
+				EXPECT_EQ(countOther(colour, ClearWhite), 0u);
+				EXPECT_EQ(countOther(trans, OpaqueWhite), 0u);
+			}
 		}
 		// The box stays in the solid map throughout.
 		const SMapPoint boxTop = toMap(m_pScene->shaders()->getLightCameraNear(), core::vector3df(0, 20, 0), 512);
