@@ -326,10 +326,11 @@ TEST_F(OpenGLTest, SceneMaterialsCombineAsManyTexturesAsTheyHave)
 	}
 }
 
-TEST_F(OpenGLTest, ProgramsOfOneGroupShareUniformsWhicheverIsBoundFirst)
+TEST_F(OpenGLTest, ProgramsOfOneGroupGetTheirUniformsWhicheverIsBoundFirst)
 {
 	// The depth program with the full uniform set is drawn before any scene
-	// program; the uniforms it finds must serve the scene programs too.
+	// program; it declares far fewer uniforms than they do, and they must
+	// still get all of theirs.
 	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_LOMID);
 	scene.registerNode(scene.addGround(2000.0f));
 	scene.registerNode(scene.addBox(20.0f, core::vector3df(0, 30, 0)));
