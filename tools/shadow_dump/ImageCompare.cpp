@@ -68,10 +68,12 @@ bool compareFolders(const std::string& before, const std::string& after, unsigne
 		return false;
 	}
 
-	IrrlichtDevice* device = createDevice(video::EDT_NULL);
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = video::EDT_NULL;
+	parameters.LoggingLevel = ELL_ERROR;
+	IrrlichtDevice* device = createDeviceEx(parameters);
 	if (!device)
 		return false;
-	device->getLogger()->setLogLevel(ELL_ERROR);
 	video::IVideoDriver* driver = device->getVideoDriver();
 
 	bool within = true;
@@ -100,5 +102,6 @@ bool compareFolders(const std::string& before, const std::string& after, unsigne
 			b->drop();
 	}
 	device->drop();
+	std::printf("%zu files: %s\n", files.size(), within ? "all within bounds" : "SOME OUT OF BOUNDS");
 	return within;
 }
