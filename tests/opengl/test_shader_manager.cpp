@@ -173,6 +173,13 @@ TEST_F(OpenGLTest, RegisteredMaterialsCarryTheMapsOnLayersSevenToTwo)
 	EXPECT_EQ(material.getTexture(2), nullptr);
 	EXPECT_NE(material.getTexture(7), nullptr);
 	EXPECT_EQ(material.getTexture(1), own);
+	// Maps are read texel by texel: filtering would blend packed depths.
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		const video::SMaterialLayer& layer = material.TextureLayer[ShadowLayers[i]];
+		EXPECT_FALSE(layer.BilinearFilter || layer.TrilinearFilter || layer.AnisotropicFilter > 1) << i;
+	}
+	EXPECT_TRUE(material.TextureLayer[1].BilinearFilter) << "the material's own textures keep theirs";
 
 	// A mode change rebinds every registered material.
 	shaders->setShadowMode(ESM_TRANSPARENT_COLOR, ESQ_POOR);
