@@ -79,6 +79,16 @@ void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode* lightCamera, f3
 	lightCamera->updateAbsolutePosition();
 }
 
+core::vector2df COrbelixShaders::getDepthWindow(EShadowMap map) const
+{
+	// As deep as the cascade's range, centred on the light camera's target:
+	// the scene of the map lies there, and its depth steps stay visible.
+	const f32 range = map < ESMAP_FAR_SOLID ? m_fNearRange : m_fFarRange;
+	const f32 toDepth = 1.0f / (LightFarPlane - LightNearPlane);
+	return core::vector2df((LightCameraDistance - range * 0.5f - LightNearPlane) * toDepth,
+			(LightCameraDistance + range * 0.5f - LightNearPlane) * toDepth);
+}
+
 void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCamera, EShadowMap solidMap)
 {
 	m_pCallback->setRenderPass(pass);
