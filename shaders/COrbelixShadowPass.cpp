@@ -25,6 +25,10 @@ const video::SColor FrameBufferClear(255, 0, 0, 0);
 
 //! Distance of a light camera from the middle of its range, towards the light.
 const f32 LightCameraDistance = 1000.0f;
+//! Half the depth of the window a depth map is shown over, in ranges of its
+//! cascade: a flat ground that fills the map under the default light spans
+//! about 0.65 on either side of the middle.
+const f32 DepthWindowHalfRanges = 0.75f;
 } // end anonymous namespace
 
 void COrbelixShaders::renderShadowMaps()
@@ -81,12 +85,11 @@ void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode* lightCamera, f3
 
 core::vector2df COrbelixShaders::getDepthWindow(EShadowMap map) const
 {
-	// As deep as the cascade's range, centred on the light camera's target:
-	// the scene of the map lies there, and its depth steps stay visible.
-	const f32 range = map < ESMAP_FAR_SOLID ? m_fNearRange : m_fFarRange;
+	// Centred on the light camera's target, where the map's scene lies.
+	const f32 halfDepth = DepthWindowHalfRanges * (map < ESMAP_FAR_SOLID ? m_fNearRange : m_fFarRange);
 	const f32 toDepth = 1.0f / (LightFarPlane - LightNearPlane);
-	return core::vector2df((LightCameraDistance - range * 0.5f - LightNearPlane) * toDepth,
-			(LightCameraDistance + range * 0.5f - LightNearPlane) * toDepth);
+	return core::vector2df((LightCameraDistance - halfDepth - LightNearPlane) * toDepth,
+			(LightCameraDistance + halfDepth - LightNearPlane) * toDepth);
 }
 
 void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCamera, EShadowMap solidMap)
