@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CMapViewImage.h"
+#include "COrbelixMapView.h"
 #include "COrbelixShaders.h"
 #include "GuiHelpers.h"
 #include "LightDirectionText.h"
 
 using namespace irr;
+using orbelix::shaders::COrbelixMapView;
 
 namespace
 {
@@ -49,6 +52,7 @@ const SGuiItem PanelItems[] =
 	{ "btnDirection", L"Set Light", "button" }
 };
 const u32 PanelItemCount = sizeof(PanelItems) / sizeof(PanelItems[0]);
+const c8* const ImageTypeName = "image";
 
 //! The previews in the order of the texture list; one is visible at a time.
 const c8* const PreviewNames[] =
@@ -125,7 +129,9 @@ core::dimension2du measurePanelRow(gui::IGUIFont* font)
 }
 
 //! One element per row below each other; the previews share one square.
-void addPanelElements(gui::IGUIEnvironment* gui, s32 w, s32 h)
+//! The images are the bench's own, which show the shadow maps decoded.
+void addPanelElements(gui::IGUIEnvironment* gui, s32 w, s32 h,
+		const orbelix::shaders::COrbelixShaders* shaders, COrbelixMapView* mapView)
 {
 	s32 y = PanelMargin;
 	s32 previewY = 0;
@@ -133,7 +139,9 @@ void addPanelElements(gui::IGUIEnvironment* gui, s32 w, s32 h)
 	for (u32 i = 0; i < PanelItemCount; ++i)
 	{
 		const SGuiItem& item = PanelItems[i];
-		gui::IGUIElement* element = gui->addGUIElement(item.m_sType, 0);
+		gui::IGUIElement* element = std::strcmp(item.m_sType, ImageTypeName) == 0
+				? CMapViewImage::addTo(gui, core::recti(), shaders, mapView)
+				: gui->addGUIElement(item.m_sType, 0);
 		if (!element)
 			continue;
 		element->setText(item.m_sText);
@@ -231,8 +239,10 @@ void COrbelixShaderTest::buildPanel()
 	strip->setDrawBackground(true);
 	strip->setBackgroundColor(StripColor);
 
-	// 5. The elements.
-	addPanelElements(m_pGui, w, h);
+	// 5. The elements. One map view decodes the maps for every image.
+	COrbelixMapView* mapView = new COrbelixMapView(m_pDrv);
+	mapView->createMaterial();
+	addPanelElements(m_pGui, w, h, m_pShaders, mapView);
 
 	// 6. Frame-rate text.
 	m_pFramerate = findPanelElement<gui::IGUIStaticText>(m_pGui, "framerate", gui::EGUIET_STATIC_TEXT);
@@ -247,7 +257,8 @@ void COrbelixShaderTest::buildPanel()
 	const s32 side = (9 * core::min_(screenWidth, screenHeight)) / 10;
 	const s32 left = screenWidth / 2 - side / 2;
 	const s32 top = screenHeight / 2 - side / 2;
-	m_pShadowMapView = m_pGui->addImage(core::recti(left, top, left + side, top + side), 0, -1, 0, true);
+	m_pShadowMapView = CMapViewImage::addTo(m_pGui, core::recti(left, top, left + side, top + side), m_pShaders, mapView);
+	mapView->drop(); // the images hold it
 	m_pShadowMapView->setImage(m_pShaders->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID));
 	m_pShadowMapView->setVisible(false);
 	m_pShadowMapView->setScaleImage(true);

@@ -120,6 +120,12 @@ irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool 
 	return cursor->getPosition(updateCursor);
 }
 
+void disableDepth(irr::video::SMaterial& material)
+{
+	material.ZBuffer = irr::video::ECFN_DISABLED;
+	material.ZWriteEnable = irr::video::EZW_OFF;
+}
+
 #else // 1.8
 
 bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
@@ -249,6 +255,13 @@ void updateMatrices(irr::scene::ICameraSceneNode* camera)
 irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool /*updateCursor*/)
 {
 	return cursor->getPosition();
+}
+
+// 1.8 calls "never" what 1.9 calls "disabled", and depth writes are a flag.
+void disableDepth(irr::video::SMaterial& material)
+{
+	material.ZBuffer = irr::video::ECFN_NEVER;
+	material.ZWriteEnable = false;
 }
 
 #endif

@@ -80,6 +80,10 @@ void updateMatrices(irr::scene::ICameraSceneNode* camera);
 //! The cursor position; with updateCursor the device is asked afresh.
 irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool updateCursor);
 
+//! Makes the material neither test nor write depth, for drawing over a
+//! finished frame as the GUI does.
+void disableDepth(irr::video::SMaterial& material);
+
 } // end namespace engine
 } // end namespace orbelix
 

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Remakes the README's picture of the bench: the default scene in shadow mode
-# "Transparent Color" (or the mode given), with the control panel.
+# Remakes the README's pictures of the bench: the default scene in shadow mode
+# "Transparent Color" (or the mode given), with the control panel; the options
+# load another scene, choose the preview's item and open the large viewer.
 #
-#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3]
+#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer]
+#
+# For example the viewer over the near solid depth map of long_track:
+#   scripts/screenshot.sh docs/viewer_depth.png --scene long_track --item 0 --viewer
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 output="$(realpath -m "${1:-$ROOT/docs/screenshot.png}")"
-mode="${2:-3}"
+shift $(( $# > 0 ? 1 : 0 ))
+mode=3
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  mode="$1"
+  shift
+fi
 build_project
 if [ -z "${DISPLAY:-}" ]; then
   use_llvmpipe
@@ -15,5 +24,5 @@ if [ -z "${DISPLAY:-}" ]; then
   trap stop_xvfb EXIT
 fi
 mkdir -p "$(dirname "$output")"
-"$BUILD_DIR/tools/screenshot/orbelix_screenshot" "$output" "$mode" >/dev/null
+"$BUILD_DIR/tools/screenshot/orbelix_screenshot" "$output" "$mode" "$@" >/dev/null
 echo "$output"

@@ -90,6 +90,10 @@ public:
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);
 
+	//! The light depths (0 to 1) a map's scene spans, for showing a depth
+	//! map: X nearest the light, Y farthest.
+	irr::core::vector2df getDepthWindow(EShadowMap map) const;
+
 	// Read access for tests and the benchmark.
 	const std::vector<SNodeEntry>& getNodes() const { return m_vNodes; }
 	COrbelixShaderCallback* getCallback() const { return m_pCallback; }

@@ -73,6 +73,10 @@ core::recti findFootprint(const core::matrix4& toClip, const core::vector3df* co
 	}
 	return core::recti(pixels[0], pixels[1], pixels[2], pixels[3]);
 }
+//! Half the depth of the window a depth map is shown over, in ranges of its
+//! cascade: a flat ground that fills the map under the default light spans
+//! about 0.65 on either side of the middle.
+const f32 DepthWindowHalfRanges = 0.75f;
 } // end anonymous namespace
 
 void COrbelixShaders::renderShadowMaps()
@@ -125,6 +129,15 @@ void COrbelixShaders::updateLightCamera(scene::ICameraSceneNode* lightCamera, f3
 	lightCamera->setTarget(center);
 	lightCamera->setUpVector(dir);
 	lightCamera->updateAbsolutePosition();
+}
+
+core::vector2df COrbelixShaders::getDepthWindow(EShadowMap map) const
+{
+	// Centred on the light camera's target, where the map's scene lies.
+	const f32 halfDepth = DepthWindowHalfRanges * (map < ESMAP_FAR_SOLID ? m_fNearRange : m_fFarRange);
+	const f32 toDepth = 1.0f / (LightFarPlane - LightNearPlane);
+	return core::vector2df((LightCameraDistance - halfDepth - LightNearPlane) * toDepth,
+			(LightCameraDistance + halfDepth - LightNearPlane) * toDepth);
 }
 
 void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCamera, EShadowMap solidMap)

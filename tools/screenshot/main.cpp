@@ -1,14 +1,18 @@
 // Takes a screenshot of the bench with its control panel: starts the bench in
-// a 1024 by 768 window in the project folder, chooses a shadow mode in the
-// panel, runs a few frames and writes the last one as PNG. The frame is read
-// from the back buffer before it is shown (under Xvfb the front buffer reads
-// black).
+// a 1024 by 768 window in the project folder, works the panel as asked (scene,
+// shadow mode, preview item, viewer), runs a few frames and writes the last
+// one as PNG. The frame is read from the back buffer before it is shown
+// (under Xvfb the front buffer reads black).
 //
-//   orbelix_screenshot OUTPUT.png [MODE]
+//   orbelix_screenshot OUTPUT.png [MODE] [--scene NAME] [--item K] [--viewer]
 //
-//   OUTPUT.png  the picture to write, relative to the folder it is started in
-//   MODE        shadow mode: 0 Off, 1 Solid, 2 Solid / Transparent,
-//               3 Transparent Color (the default)
+//   OUTPUT.png    the picture to write, relative to the folder it is started in
+//   MODE          shadow mode: 0 Off, 1 Solid, 2 Solid / Transparent,
+//                 3 Transparent Color (the default)
+//   --scene NAME  loads data/scenes/NAME.xml through the panel's scene list
+//   --item K      the "shadowmap" item the preview shows, 0 to 7 (0 the near
+//                 solid map, 3 the near light perspective)
+//   --viewer      opens the large viewer on that item
 //
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
@@ -17,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,45 +40,122 @@ const u32 WindowHeight = 768;
 const int FrameCount = 10;
 const s32 DefaultShadowMode = 3;
 const s32 LastShadowMode = 3;
+const s32 LastItem = 7;
 
-bool parseShadowMode(const char* text, s32& mode)
+//! What to show, from the command line.
+struct SShot
+{
+	const char* output = 0;
+	s32 mode = DefaultShadowMode;
+	const char* scene = 0;
+	s32 item = -1;
+	bool viewer = false;
+};
+
+bool parseNumber(const char* text, s32 last, s32& number)
 {
 	char* end = 0;
 	const long value = std::strtol(text, &end, 10);
-	if (end == text || *end != '\0' || value < 0 || value > LastShadowMode)
+	if (end == text || *end != '\0' || value < 0 || value > last)
 		return false;
-	mode = (s32)value;
+	number = (s32)value;
 	return true;
 }
 
-//! Chooses the mode in the panel's list and reports the change the way the
-//! combo box itself does, to its parent, which hands it to the bench.
-void chooseShadowMode(gui::IGUIEnvironment* gui, s32 mode)
+bool parseArguments(int argc, char** argv, SShot& shot)
 {
-	gui::IGUIComboBox* modes = static_cast<gui::IGUIComboBox*>(
-			findGuiElement("rendershadows", gui::EGUIET_COMBO_BOX, gui->getRootGUIElement()));
-	if (!modes)
-		return;
-	modes->setSelected(mode);
+	bool modeGiven = false;
+	for (int i = 1; i < argc; ++i)
+	{
+		const char* arg = argv[i];
+		const bool hasValue = i + 1 < argc;
+		if (std::strcmp(arg, "--scene") == 0 && hasValue)
+			shot.scene = argv[++i];
+		else if (std::strcmp(arg, "--item") == 0 && hasValue)
+		{
+			if (!parseNumber(argv[++i], LastItem, shot.item))
+				return false;
+		}
+		else if (std::strcmp(arg, "--viewer") == 0)
+			shot.viewer = true;
+		else if (arg[0] == '-')
+			return false;
+		else if (!shot.output)
+			shot.output = arg;
+		else if (!modeGiven && parseNumber(arg, LastShadowMode, shot.mode))
+			modeGiven = true;
+		else
+			return false;
+	}
+	return shot.output != 0;
+}
+
+//! Reports a GUI event the way the element itself does, to its parent,
+//! which hands it to the bench.
+void report(gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type)
+{
 	SEvent event;
 	event.EventType = EET_GUI_EVENT;
-	event.GUIEvent.Caller = modes;
+	event.GUIEvent.Caller = caller;
 	event.GUIEvent.Element = 0;
-	event.GUIEvent.EventType = gui::EGET_COMBO_BOX_CHANGED;
-	modes->getParent()->OnEvent(event);
+	event.GUIEvent.EventType = type;
+	caller->getParent()->OnEvent(event);
+}
+
+gui::IGUIElement* findPanelElement(gui::IGUIEnvironment* gui, const c8* name, gui::EGUI_ELEMENT_TYPE type)
+{
+	return findGuiElement(name, type, gui->getRootGUIElement());
+}
+
+//! Chooses an item of a panel list and reports the change.
+void chooseItem(gui::IGUIEnvironment* gui, const c8* name, s32 index)
+{
+	gui::IGUIComboBox* combo = static_cast<gui::IGUIComboBox*>(findPanelElement(gui, name, gui::EGUIET_COMBO_BOX));
+	if (!combo)
+		return;
+	combo->setSelected(index);
+	report(combo, gui::EGET_COMBO_BOX_CHANGED);
+}
+
+//! Chooses the scene in the panel's scene list and presses "Load Test Scene".
+bool loadScene(gui::IGUIEnvironment* gui, const char* scene)
+{
+	gui::IGUIComboBox* scenes = static_cast<gui::IGUIComboBox*>(
+			findPanelElement(gui, "selectscene", gui::EGUIET_COMBO_BOX));
+	gui::IGUIElement* load = findPanelElement(gui, "load_scene", gui::EGUIET_BUTTON);
+	if (!scenes || !load)
+		return false;
+	const core::stringw name(scene);
+	for (u32 i = 0; i < scenes->getItemCount(); ++i)
+	{
+		if (name == scenes->getItem(i))
+		{
+			chooseItem(gui, "selectscene", (s32)i);
+			report(load, gui::EGET_BUTTON_CLICKED);
+			return true;
+		}
+	}
+	return false;
+}
+
+void pressButton(gui::IGUIEnvironment* gui, const c8* name)
+{
+	gui::IGUIElement* button = findPanelElement(gui, name, gui::EGUIET_BUTTON);
+	if (button)
+		report(button, gui::EGET_BUTTON_CLICKED);
 }
 }
 
 int main(int argc, char** argv)
 {
-	s32 mode = DefaultShadowMode;
-	if (argc < 2 || argc > 3 || (argc == 3 && !parseShadowMode(argv[2], mode)))
+	SShot shot;
+	if (!parseArguments(argc, argv, shot))
 	{
-		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3]\n", argv[0]);
+		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer]\n", argv[0]);
 		return 1;
 	}
 	std::error_code error;
-	const std::string output = std::filesystem::absolute(argv[1], error).string();
+	const std::string output = std::filesystem::absolute(shot.output, error).string();
 	std::filesystem::current_path(ORBELIX_SOURCE_DIR, error);
 	if (error)
 	{
@@ -91,8 +173,19 @@ int main(int argc, char** argv)
 	bool written = false;
 	{
 		video::IVideoDriver* driver = device->getVideoDriver();
+		gui::IGUIEnvironment* gui = device->getGUIEnvironment();
 		COrbelixShaderTest bench(device);
-		chooseShadowMode(device->getGUIEnvironment(), mode);
+		if (shot.scene && !loadScene(gui, shot.scene))
+		{
+			std::fprintf(stderr, "no scene %s in data/scenes\n", shot.scene);
+			device->drop();
+			return 1;
+		}
+		chooseItem(gui, "rendershadows", shot.mode);
+		if (shot.item >= 0)
+			chooseItem(gui, "shadowmap", shot.item);
+		if (shot.viewer)
+			pressButton(gui, "view_rtt");
 
 		int frame = 0;
 		bench.setBeforeEndScene([&]()
