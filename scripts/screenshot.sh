@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 output="$(realpath -m "${1:-$ROOT/docs/screenshot.png}")"
 mode="${2:-3}"
-build_project
+build_project orbelix_screenshot
 if [ -z "${DISPLAY:-}" ]; then
   use_llvmpipe
   start_xvfb
