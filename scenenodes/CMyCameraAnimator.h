@@ -33,8 +33,8 @@ public:
 	void setViewAngles(irr::f32 pitch, irr::f32 yaw);
 
 	//! The camera's position, up vector and far value and the view angles,
-	//! as they are now, become the view the Home key goes back to. Without a
-	//! camera Home stays without effect.
+	//! as they are now, become the view the Home key goes back to. Before
+	//! the animator knows its camera this does nothing, and neither does Home.
 	void setHomeView();
 
 private:
