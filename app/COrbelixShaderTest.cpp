@@ -31,6 +31,8 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bLockFramerate(true),
 	m_iRenderShadows(orbelix::shaders::ESM_TRANSPARENT_COLOR),
 	m_iShadowQuality(orbelix::shaders::ESQ_LOMID),
+	m_bReleasePanelFocus(false),
+	m_iViewButtons(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	CDummySceneNodeFactory* factory = new CDummySceneNodeFactory(m_pSmgr);

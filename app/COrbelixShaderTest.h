@@ -24,7 +24,7 @@ public:
 	COrbelixShaderTest(irr::IrrlichtDevice* device, IFrameClock* clock = 0);
 	virtual ~COrbelixShaderTest();
 
-	//! Control panel events.
+	//! Control panel events, and the routing of mouse and key input.
 	virtual bool OnEvent(const irr::SEvent& event);
 
 	//! One frame; false once the device has stopped.
@@ -74,6 +74,14 @@ private:
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
 
+	// Input routing (COrbelixShaderTestInput.cpp)
+	bool routeInput(const irr::SEvent& event);
+	bool routeMouse(const irr::SEvent& event);
+	bool routeKey(const irr::SEvent& event);
+	bool sendToCamera(const irr::SEvent& event);
+	bool isOverView(const irr::core::position2di& point) const;
+	bool isTypingInPanel() const;
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
 	void renderScene();
@@ -94,6 +102,11 @@ private:
 	irr::s32 m_iRenderShadows;
 	irr::s32 m_iShadowQuality;
 	IFrameClock::time_point m_cNextFrame;
+	//! A panel click or choice was handled: the panel gives up the focus
+	//! at the next input event.
+	bool m_bReleasePanelFocus;
+	//! Buttons (EMBSM_ bits) of the drag that began in the 3D view.
+	irr::u32 m_iViewButtons;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

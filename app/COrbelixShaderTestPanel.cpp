@@ -336,6 +336,8 @@ video::ITexture* COrbelixShaderTest::getPreviewTexture(s32 index) const
 
 bool COrbelixShaderTest::OnEvent(const SEvent& event)
 {
+	if (event.EventType == EET_MOUSE_INPUT_EVENT || event.EventType == EET_KEY_INPUT_EVENT)
+		return routeInput(event);
 	if (event.EventType != EET_GUI_EVENT || !event.GUIEvent.Caller)
 		return false;
 
@@ -356,6 +358,7 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 			applyLightDirection();
 		else
 			std::printf("Button \"%s\" clicked.\n", name.c_str());
+		m_bReleasePanelFocus = true;
 		return true;
 	}
 
@@ -373,6 +376,7 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 		}
 		else if (name == "shadowmap")
 			choosePreview(selected);
+		m_bReleasePanelFocus = true;
 	}
 	return false;
 }

@@ -110,6 +110,7 @@ void COrbelixShaderTest::createCamera()
 	m_pCamera->addAnimator(animator);
 	animator->animateNode(m_pCamera, 0);
 	animator->setViewAngles(-23.0f, 308.5f);
+	animator->setHomeView();
 	animator->drop();
 
 	m_pSmgr->setActiveCamera(m_pCamera);

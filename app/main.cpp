@@ -8,6 +8,11 @@
 
 int main()
 {
+	// The program's lines show as they are written, also in a pipe or a
+	// file. Unbuffered rather than line-buffered: the Windows runtime takes
+	// line buffering for full buffering.
+	std::setvbuf(stdout, 0, _IONBF, 0);
+
 	irr::core::dimension2du size(1024, 768);
 	irr::IrrlichtDevice* probe = irr::createDevice(irr::video::EDT_NULL,
 			irr::core::dimension2du(640, 480), 32, false, true, false, 0);

@@ -47,7 +47,13 @@ CMyCameraAnimator::CMyCameraAnimator(IrrlichtDevice* device)
 	  m_bRoll(false),
 	  m_fPitch(0.0f),
 	  m_fYaw(0.0f),
-	  m_pCamera(0)
+	  m_pCamera(0),
+	  m_bHomeSet(false),
+	  m_vHomePosition(0.0f, 0.0f, 0.0f),
+	  m_vHomeUp(0.0f, 1.0f, 0.0f),
+	  m_fHomeFar(0.0f),
+	  m_fHomePitch(0.0f),
+	  m_fHomeYaw(0.0f)
 {
 }
 
@@ -98,12 +104,26 @@ void CMyCameraAnimator::setViewAngles(f32 pitch, f32 yaw)
 		m_cMousePos = orbelix::engine::getCursorPosition(cursor, true);
 }
 
+void CMyCameraAnimator::setHomeView()
+{
+	if (!m_pCamera)
+		return;
+	m_bHomeSet = true;
+	m_vHomePosition = m_pCamera->getPosition();
+	m_vHomeUp = m_pCamera->getUpVector();
+	m_fHomeFar = m_pCamera->getFarValue();
+	m_fHomePitch = m_fPitch;
+	m_fHomeYaw = m_fYaw;
+}
+
 void CMyCameraAnimator::onKey(const SEvent::SKeyInput& key)
 {
 	if (key.Key == KEY_SPACE)
 		m_bRoll = key.PressedDown;
 	else if (key.Key == KEY_RETURN && key.PressedDown)
 		m_pCamera->setUpVector(core::vector3df(0.0f, 1.0f, 0.0f));
+	else if (key.Key == KEY_HOME && key.PressedDown)
+		goHome();
 }
 
 void CMyCameraAnimator::onMouse(const SEvent::SMouseInput& mouse)
@@ -199,6 +219,19 @@ void CMyCameraAnimator::pan(s32 dx, s32 dy)
 	const core::vector3df position = m_pCamera->getPosition();
 
 	placeCamera(position - left * static_cast<f32>(dx) + down * static_cast<f32>(dy));
+}
+
+void CMyCameraAnimator::goHome()
+{
+	if (!m_bHomeSet)
+		return;
+	// The angles go back too, so the next look drag turns from the home view.
+	m_fPitch = m_fHomePitch;
+	m_fYaw = m_fHomeYaw;
+	m_vDirection = directionFromAngles(m_fPitch, m_fYaw);
+	m_pCamera->setUpVector(m_vHomeUp);
+	m_pCamera->setFarValue(m_fHomeFar);
+	placeCamera(m_vHomePosition);
 }
 
 void CMyCameraAnimator::placeCamera(const core::vector3df& position)

@@ -11,8 +11,9 @@ namespace scenenodes
 
 //! Mouse and keyboard control of one camera: look (left button), move (right
 //! button), pan (middle button), roll (Space held), up vector reset (Return),
-//! dolly (wheel) and far distance (right button and wheel). Camera changes are
-//! made per event, not per frame; no event is ever absorbed.
+//! dolly (wheel), far distance (right button and wheel) and back to the home
+//! view (Home). Camera changes are made per event, not per frame; no event is
+//! ever absorbed.
 class CMyCameraAnimator : public irr::scene::ISceneNodeAnimator
 {
 public:
@@ -31,6 +32,11 @@ public:
 	//! look that way and takes the cursor position as the start of the next drag.
 	void setViewAngles(irr::f32 pitch, irr::f32 yaw);
 
+	//! The camera's position, up vector and far value and the view angles,
+	//! as they are now, become the view the Home key goes back to. Before
+	//! the animator knows its camera this does nothing, and neither does Home.
+	void setHomeView();
+
 private:
 	void onKey(const irr::SEvent::SKeyInput& key);
 	void onMouse(const irr::SEvent::SMouseInput& mouse);
@@ -40,6 +46,7 @@ private:
 	void look(irr::s32 dx, irr::s32 dy);
 	void move(irr::s32 dx, irr::s32 dy);
 	void pan(irr::s32 dx, irr::s32 dy);
+	void goHome();
 	//! Puts the camera there, looking along m_vDirection.
 	void placeCamera(const irr::core::vector3df& position);
 
@@ -53,6 +60,14 @@ private:
 	irr::f32 m_fPitch;
 	irr::f32 m_fYaw;
 	irr::scene::ICameraSceneNode* m_pCamera; // not owned; the camera owns this animator
+
+	// The view Home goes back to (setHomeView).
+	bool m_bHomeSet;
+	irr::core::vector3df m_vHomePosition;
+	irr::core::vector3df m_vHomeUp;
+	irr::f32 m_fHomeFar;
+	irr::f32 m_fHomePitch;
+	irr::f32 m_fHomeYaw;
 };
 
 } // end namespace scenenodes

@@ -2,13 +2,32 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_TYPE="${ORBELIX_BUILD_TYPE:-Release}"
 BUILD_DIR="${ORBELIX_BUILD_DIR:-$ROOT/build/$BUILD_TYPE}"
+source "$ROOT/scripts/jobs.sh"
 
+# Runs a build step with its output in the log file; on failure shows the
+# log's last lines and where it is.
+build_logged() {
+  local build_log="$1"
+  shift
+  if ! "$@" >>"$build_log" 2>&1; then
+    echo "build: failed; the last lines of $build_log:" >&2
+    tail -n 30 "$build_log" >&2
+    return 1
+  fi
+}
+
+# Builds the given targets (default: all of them).
 build_project() {
-  local engine
+  local engine build_log="$BUILD_DIR/build.log"
   engine="$("$ROOT/scripts/setup-deps.sh" | tail -n 1)"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DORBELIX_IRRLICHT_DIR="$engine" >/dev/null
-  cmake --build "$BUILD_DIR" -j"$(nproc)" -- --no-print-directory >&2
+  echo "build: building the bench into $BUILD_DIR (${*:-all targets}; log: $build_log)" >&2
+  mkdir -p "$BUILD_DIR"
+  : >"$build_log"
+  build_logged "$build_log" cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+    -DORBELIX_IRRLICHT_DIR="$engine"
+  local targets=()
+  [ "$#" -eq 0 ] || targets=(--target "$@")
+  build_logged "$build_log" cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}" -- --no-print-directory
 }
 
 # Starts Xvfb on a display number of its own and exports DISPLAY. With

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the bench and starts it in the folder that holds data/. Without a
-# display it starts a private Xvfb and says so.
+# Builds the bench (the program only; test.sh builds the rest) and starts it
+# in the folder that holds data/. Without a display it starts a private Xvfb
+# and says so.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-build_project
+build_project orbelix_shadertest
 if [ -z "${DISPLAY:-}" ]; then
   use_llvmpipe
   start_xvfb

@@ -17,7 +17,7 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   mode="$1"
   shift
 fi
-build_project
+build_project orbelix_screenshot
 if [ -z "${DISPLAY:-}" ]; then
   use_llvmpipe
   start_xvfb

@@ -3,9 +3,13 @@
 # cache outside the build tree. Safe to run again: every step checks first.
 #
 #   ORBELIX_CACHE   cache folder (default: ~/.cache/orbelix)
+#   ORBELIX_JOBS    parallel build jobs (default: all cores)
 #
-# Prints the engine folder (include/ and lib/) as its last line.
+# What the steps print goes to setup.log in the cache folder; standard error
+# gets one line per step and, on failure, the end of that log. Prints the
+# engine folder (include/ and lib/) as its last line.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/jobs.sh"
 
 IRR_VERSION=1.8.5
 IRR_MAX_TEXTURES=8
@@ -21,7 +25,31 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
 )
 
-log() { echo "setup: $*" >&2; }
+# Step lines go to the terminal (saved as descriptor 3 by log_into) and
+# into the log as headings.
+STEP_FD=2
+log() {
+  echo "setup: $*" >&"$STEP_FD"
+  [ "$STEP_FD" -eq 2 ] || echo "=== $(date '+%F %T') setup: $*" >&2
+}
+
+# From here on, whatever the steps print goes to the log file; a failure
+# shows the log's last lines and where it is.
+log_into() {
+  SETUP_LOG="$1"
+  mkdir -p "$(dirname "$SETUP_LOG")"
+  exec 3>&2 2>>"$SETUP_LOG"
+  STEP_FD=3
+  trap 'show_log_on_failure $?' EXIT
+}
+
+show_log_on_failure() {
+  [ "$1" -eq 0 ] && return 0
+  {
+    echo "setup: failed; the last lines of $SETUP_LOG:"
+    tail -n 30 "$SETUP_LOG"
+  } >&3
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -95,7 +123,7 @@ build_engine() {
   # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
   (cd "$src/source/Irrlicht" && \
     NDEBUG=1 CXXFLAGS="-O2 -fPIC" CFLAGS="-O2 -fPIC" \
-    make -j"$(nproc)" staticlib >&2)
+    make -j"$JOBS" staticlib >&2)
   mkdir -p "$ENGINE_DIR/lib" "$ENGINE_DIR/include"
   cp "$src"/lib/Linux/libIrrlicht.a "$ENGINE_DIR/lib/"
   cp "$src"/include/*.h "$ENGINE_DIR/include/"
@@ -105,6 +133,7 @@ build_engine() {
 
 # Sourced (by setup-windows-deps.sh) it only defines the helpers above.
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+  log_into "$CACHE/setup.log"
   install_packages
   build_engine
   echo "$ENGINE_DIR"

@@ -6,11 +6,14 @@
 # every step checks first.
 #
 #   ORBELIX_CACHE   cache folder (default: ~/.cache/orbelix)
+#   ORBELIX_JOBS    parallel build jobs (default: all cores)
 #
-# Prints the engine folder and the library prefix as its last two lines.
+# What the steps print goes to windows/setup.log in the cache folder;
+# standard error gets one line per step and, on failure, the end of that
+# log. Prints the engine folder and the library prefix as its last two lines.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# log, as_root, install_packages, apt_update_once, enable_source_lists
+# log, log_into, as_root, install_packages, apt_update_once, enable_source_lists, JOBS
 source "$ROOT/scripts/setup-deps.sh"
 
 WINDOWS_DIR="$CACHE/windows"
@@ -53,7 +56,7 @@ cmake_install() {
   cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
     -DORBELIX_WINDOWS_PREFIX="$WINDOWS_PREFIX" -DCMAKE_INSTALL_PREFIX="$WINDOWS_PREFIX" \
     --no-warn-unused-cli "$@" >&2
-  cmake --build "$build" -j"$(nproc)" >&2
+  cmake --build "$build" -j"$JOBS" >&2
   cmake --install "$build" >&2
 }
 
@@ -102,7 +105,7 @@ build_windows_engine() {
   # replace the Makefile's own.
   (cd "$src/source/Irrlicht" && \
     CPPFLAGS="-DNO_IRR_COMPILE_WITH_LIBJPEG_ -DNO_IRR_COMPILE_WITH_BZIP2_ -DNO_IRR_COMPILE_WITH_DIRECT3D_9_ -DNO_IRR_COMPILE_WITH_DIRECT3D_8_ -I$WINDOWS_PREFIX/include" \
-    make -j"$(nproc)" NDEBUG=1 CC="$MINGW-gcc-posix" CXX="$MINGW-g++-posix" AR="$MINGW-ar" \
+    make -j"$JOBS" NDEBUG=1 CC="$MINGW-gcc-posix" CXX="$MINGW-g++-posix" AR="$MINGW-ar" \
       staticlib_win32 >&2)
   log "engine built in $((SECONDS - start)) s"
   mkdir -p "$WINDOWS_ENGINE_DIR/lib" "$WINDOWS_ENGINE_DIR/include"
@@ -112,6 +115,7 @@ build_windows_engine() {
   rm -rf "$work"
 }
 
+log_into "$WINDOWS_DIR/setup.log"
 install_packages
 mkdir -p "$WINDOWS_DIR"
 build_libpng

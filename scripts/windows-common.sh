@@ -9,15 +9,19 @@ MINGW=x86_64-w64-mingw32
 # benchmark are Linux tools and stay out).
 build_windows_project() {
   local deps engine prefix
+  local build_log="$WINDOWS_BUILD_DIR/build.log"
   deps="$("$ROOT/scripts/setup-windows-deps.sh" | tail -n 2)"
   engine="$(sed -n 1p <<<"$deps")"
   prefix="$(sed -n 2p <<<"$deps")"
-  cmake -S "$ROOT" -B "$WINDOWS_BUILD_DIR" \
+  echo "build: building the Windows bench into $WINDOWS_BUILD_DIR (log: $build_log)" >&2
+  mkdir -p "$WINDOWS_BUILD_DIR"
+  : >"$build_log"
+  build_logged "$build_log" cmake -S "$ROOT" -B "$WINDOWS_BUILD_DIR" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE="$WINDOWS_BUILD_TYPE" \
     -DORBELIX_IRRLICHT_DIR="$engine" -DORBELIX_WINDOWS_PREFIX="$prefix" \
-    -DORBELIX_BUILD_TOOLS=OFF -DORBELIX_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$WINDOWS_BUILD_DIR" -j"$(nproc)" -- --no-print-directory >&2
+    -DORBELIX_BUILD_TOOLS=OFF -DORBELIX_BUILD_BENCH=OFF
+  build_logged "$build_log" cmake --build "$WINDOWS_BUILD_DIR" -j"$JOBS" -- --no-print-directory
 }
 
 # A Wine prefix of the build's own, made once, quiet, and without the

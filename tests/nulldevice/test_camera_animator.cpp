@@ -98,6 +98,7 @@ protected:
 		m_pCamera->addAnimator(m_pAnimator);
 		m_pAnimator->animateNode(m_pCamera, 0);
 		setViewAngles(m_pDevice, m_pAnimator, SetUpPitch, SetUpYaw);
+		m_pAnimator->setHomeView();
 		m_pAnimator->drop(); // the camera holds it
 		m_fSetUpFar = m_pCamera->getFarValue();
 	}
@@ -297,6 +298,21 @@ std::vector<SCameraCase> cameraCases()
 		{ "ReturnResetsTheRolledUpVector",
 			[](IrrlichtDevice* d, CMyCameraAnimator*) { postKey(d, KEY_SPACE, true); moveTo(d, 20, 0); postKey(d, KEY_RETURN, true); },
 			Origin, Forward, Up, 0.0f, "" },
+		{ "HomeUndoesMovesDragsRollAndFar",
+			[](IrrlichtDevice* d, CMyCameraAnimator*) {
+				press(d, ETMB_RIGHT); moveTo(d, 30, -40); wheel(d, 4.0f); release(d, ETMB_RIGHT);
+				press(d, ETMB_LEFT); moveTo(d, 60, 20); release(d, ETMB_LEFT);
+				press(d, ETMB_MIDDLE); moveTo(d, 70, 30); release(d, ETMB_MIDDLE);
+				wheel(d, -3.0f);
+				postKey(d, KEY_SPACE, true); moveTo(d, 90, 30); postKey(d, KEY_SPACE, false);
+				postKeyStroke(d, KEY_HOME); },
+			Origin, Forward, Up, 0.0f, "Far : 3010.00\n" },
+		{ "LookDragAfterHomeTurnsFromTheHomeView",
+			[](IrrlichtDevice* d, CMyCameraAnimator*) {
+				press(d, ETMB_LEFT); moveTo(d, 60, 20); release(d, ETMB_LEFT);
+				postKeyStroke(d, KEY_HOME);
+				press(d, ETMB_LEFT); moveTo(d, 70, 20); },
+			Origin, toF32(viewDirection(SetUpPitch, SetUpYaw + 5.0)), Up, 0.0f, "" },
 		{ "ReturnReleasedDoesNothing",
 			[](IrrlichtDevice* d, CMyCameraAnimator*) { postKey(d, KEY_SPACE, true); postKey(d, KEY_RETURN, true); moveTo(d, 20, 0); postKey(d, KEY_RETURN, false); },
 			Origin, Forward, rolledRight(3.0), 0.0f, "" },

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "CNoWaitClock.h"
@@ -112,5 +113,73 @@ TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 	ASSERT_TRUE(closed) << "the bench's window never showed its frame rate";
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
+#ifndef _WIN32
+namespace
+{
+//! Reads what the pipe brings until text has come or the time is up.
+bool readUntil(int fd, const std::string& text, std::string& received, std::chrono::seconds limit)
+{
+	const std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + limit;
+	while (received.find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+	{
+		pollfd readable = { fd, POLLIN, 0 };
+		if (poll(&readable, 1, 100) <= 0)
+			continue;
+		char buffer[4096];
+		const ssize_t count = read(fd, buffer, sizeof(buffer));
+		if (count <= 0)
+			break;
+		received.append(buffer, (size_t)count);
+	}
+	return received.find(text) != std::string::npos;
+}
+}
+
+// Standard output into a pipe used to hold the program's lines until it
+// ended. A right drag and one wheel notch over the view print the far value.
+TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
+{
+	int output[2];
+	ASSERT_EQ(pipe(output), 0);
+	const pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0)
+	{
+		dup2(output[1], STDOUT_FILENO);
+		close(output[0]);
+		close(output[1]);
+		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+			_exit(126);
+		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
+		_exit(127);
+	}
+	close(output[1]);
+
+	const std::string caption = "Framerate: ";
+	bool shown = false;
+	for (int attempt = 0; attempt < 1200 && !shown; ++attempt)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		shown = sendButtonToWindowWithCaption(caption, 3, true);
+	}
+	std::string received;
+	bool printed = false;
+	if (shown)
+	{
+		sendButtonToWindowWithCaption(caption, 4, true);
+		printed = readUntil(output[0], "Far : 3002.50\n", received, std::chrono::seconds(60));
+		sendButtonToWindowWithCaption(caption, 3, false);
+	}
+	const bool closed = shown && closeWindowWithCaption(caption);
+	if (!closed)
+		kill(child, SIGKILL);
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	close(output[0]);
+	ASSERT_TRUE(shown) << "the bench's window never showed its frame rate";
+	EXPECT_TRUE(printed) << "while running, the pipe brought only: " << received;
 }
 #endif

@@ -65,3 +65,28 @@ bool closeWindowWithCaption(const std::string& prefix)
 	XCloseDisplay(display);
 	return window != 0;
 }
+
+bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	const Window window = findByCaption(display, DefaultRootWindow(display), prefix);
+	XWindowAttributes attributes;
+	if (window && XGetWindowAttributes(display, window, &attributes))
+	{
+		XEvent event = {};
+		event.xbutton.type = pressed ? ButtonPress : ButtonRelease;
+		event.xbutton.window = window;
+		event.xbutton.root = DefaultRootWindow(display);
+		event.xbutton.time = CurrentTime;
+		event.xbutton.x = attributes.width - 40;
+		event.xbutton.y = attributes.height / 2;
+		event.xbutton.button = button;
+		event.xbutton.same_screen = True;
+		XSendEvent(display, window, False, pressed ? ButtonPressMask : ButtonReleaseMask, &event);
+		XFlush(display);
+	}
+	XCloseDisplay(display);
+	return window != 0;
+}

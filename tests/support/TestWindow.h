@@ -14,4 +14,9 @@ std::string windowCaption(irr::IrrlichtDevice* device);
 //! there is no such window.
 bool closeWindowWithCaption(const std::string& prefix);
 
+//! Sends that window a press or release of X mouse button number button
+//! (1 left, 3 right, 4 and 5 the wheel) near its right edge, half way
+//! down: over the bench's 3D view. False if there is no such window.
+bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed);
+
 #endif
