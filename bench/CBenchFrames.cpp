@@ -338,18 +338,20 @@ void CBench::measureModes()
 		// The shadows' cost per added map pixel from the middle to the larger
 		// quality over that from the smaller to the middle: 1 when linear.
 		auto cost = [mode3](const SQualityRun* run) {
-			return run->frames[mode3].median().wallMs - run->frames[modeIndexOf(shaders::ESM_OFF)].median().wallMs;
+			const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
+			return run->frames[mode3].median() + off * -1.0;
 		};
 		auto pixels = [](EShadowQuality quality) {
 			const double side = shaders::COrbelixShaders::getShadowMapSize(quality);
 			return side * side;
 		};
-		const double lower = (cost(byQuality[GoalQuality]) - cost(byQuality[SmallerQuality]))
-				/ (pixels(GoalQuality) - pixels(SmallerQuality));
-		const double upper = (cost(byQuality[LargerQuality]) - cost(byQuality[GoalQuality]))
-				/ (pixels(LargerQuality) - pixels(GoalQuality));
-		addGoal("map_pixel_growth_" + qualityLabel(LargerQuality) + "_over_" + qualityLabel(GoalQuality) + "_mode3",
-				lower > 0.0 ? upper / lower : -1.0);
+		const SPassTime lower = (cost(byQuality[GoalQuality]) + cost(byQuality[SmallerQuality]) * -1.0)
+				* (1.0 / (pixels(GoalQuality) - pixels(SmallerQuality)));
+		const SPassTime upper = (cost(byQuality[LargerQuality]) + cost(byQuality[GoalQuality]) * -1.0)
+				* (1.0 / (pixels(LargerQuality) - pixels(GoalQuality)));
+		const std::string name = qualityLabel(LargerQuality) + "_over_" + qualityLabel(GoalQuality) + "_mode3";
+		addGoal("map_pixel_growth_" + name, lower.wallMs > 0.0 ? upper.wallMs / lower.wallMs : -1.0);
+		addGoal("map_pixel_cpu_growth_" + name, lower.cpuMs > 0.0 ? upper.cpuMs / lower.cpuMs : -1.0);
 	}
 
 	selectShadowQuality(shaders::ESQ_LOMID);
@@ -443,9 +445,12 @@ void CBench::measureNodeCounts()
 	table.addNote("us per added node: growth of the shadow cost from the row above, per node added. Every");
 	table.addNote("registered node is drawn into every map, in view or not; more marbles also cover more pixels.");
 	table.print(stdout);
-	// The shadows' cost per added node from 4 to 16 grids over that from 1 to 4: 1 when linear.
-	if (perNode.size() == 2 && perNode[0] > 0.0)
-		addGoal("node_growth_16_over_4_grids_mode3", perNode[1] / perNode[0]);
+	// Linear in nodes when the cost per added node stays the same from row to row.
+	if (perNode.size() == 2)
+	{
+		addGoal("shadow_cost_us_per_node_1_to_4_grids", perNode[0]);
+		addGoal("shadow_cost_us_per_node_4_to_16_grids", perNode[1]);
+	}
 
 	reloadScene(COrbelixShaderTest::DefaultScene);
 }
