@@ -30,7 +30,7 @@ namespace
 const EShadowMode ModesMeasured[] = {
 	shaders::ESM_TRANSPARENT_COLOR, shaders::ESM_SOLID_TRANSPARENT, shaders::ESM_SOLID, shaders::ESM_OFF
 };
-const int ModeCount = 4;
+const int ModeCount = sizeof(ModesMeasured) / sizeof(ModesMeasured[0]);
 const unsigned GridCounts[] = { 1, 4, 16 };
 //! The engine's frame-rate count needs more than a second of frames before
 //! the panel shows a rate; the screenshot waits for it.
@@ -338,16 +338,15 @@ void CBench::measureModes()
 		// The shadows' cost per added map pixel from the middle to the larger
 		// quality over that from the smaller to the middle: 1 when linear.
 		auto cost = [mode3](const SQualityRun* run) {
-			const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
-			return run->frames[mode3].median() + off * -1.0;
+			return run->frames[mode3].median() - run->frames[modeIndexOf(shaders::ESM_OFF)].median();
 		};
 		auto pixels = [](EShadowQuality quality) {
 			const double side = shaders::COrbelixShaders::getShadowMapSize(quality);
 			return side * side;
 		};
-		const SPassTime lower = (cost(byQuality[GoalQuality]) + cost(byQuality[SmallerQuality]) * -1.0)
+		const SPassTime lower = (cost(byQuality[GoalQuality]) - cost(byQuality[SmallerQuality]))
 				* (1.0 / (pixels(GoalQuality) - pixels(SmallerQuality)));
-		const SPassTime upper = (cost(byQuality[LargerQuality]) + cost(byQuality[GoalQuality]) * -1.0)
+		const SPassTime upper = (cost(byQuality[LargerQuality]) - cost(byQuality[GoalQuality]))
 				* (1.0 / (pixels(LargerQuality) - pixels(GoalQuality)));
 		const std::string name = qualityLabel(LargerQuality) + "_over_" + qualityLabel(GoalQuality) + "_mode3";
 		addGoal("map_pixel_growth_" + name, lower.wallMs > 0.0 ? upper.wallMs / lower.wallMs : -1.0);

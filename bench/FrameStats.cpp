@@ -46,6 +46,12 @@ SPassTime operator+(const SPassTime& a, const SPassTime& b)
 	return sum;
 }
 
+SPassTime operator-(const SPassTime& a, const SPassTime& b)
+{
+	SPassTime difference = { a.wallMs - b.wallMs, a.cpuMs - b.cpuMs };
+	return difference;
+}
+
 SPassTime operator*(const SPassTime& time, double factor)
 {
 	SPassTime product = { time.wallMs * factor, time.cpuMs * factor };

@@ -35,6 +35,7 @@ struct SPassTime
 };
 
 SPassTime operator+(const SPassTime& a, const SPassTime& b);
+SPassTime operator-(const SPassTime& a, const SPassTime& b);
 SPassTime operator*(const SPassTime& time, double factor);
 
 //! Started on construction; elapsed() finishes the GPU's work first, so a
