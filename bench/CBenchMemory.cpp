@@ -105,8 +105,11 @@ void CBench::measureMemory()
 	const double cycleSeconds = millisecondsSince(cyclesStart) / 1000.0;
 	const SMemoryReading afterAll = readMemory();
 
+	std::string cycleLabel;
+	for (EShadowQuality quality : CycleQualities)
+		cycleLabel += (cycleLabel.empty() ? "" : " -> ") + qualityLabel(quality);
 	CTable table("Memory over quality changes (mode 3; " + qualityLabel(LargeQuality) + " then " + qualityLabel(SmallQuality)
-			+ ", then " + std::to_string(m_cOptions.cycles) + " cycles 2048 -> 4096 -> 512, one frame each)");
+			+ ", then " + std::to_string(m_cOptions.cycles) + " cycles " + cycleLabel + ", one frame each)");
 	table.addColumn("when", false);
 	table.addColumn("resident MiB", true);
 	table.addColumn("trimmed MiB", true);
