@@ -264,7 +264,7 @@ void printBenchUsage(std::FILE* out)
 		"\n"
 		"  --goals               only what the goal lines need: the cases %s\n"
 		"                        at the qualities 1024,2048,4096 (--cases and --qualities\n"
-		"                        still choose); about half the default run\n"
+		"                        still choose); leaves out split, allocs, reload, pacing\n"
 		"  --frames N            measured frames per case (default %u)\n"
 		"  --warmup N            frames drawn before each case and round (default %u)\n"
 		"  --rounds N            rounds alternating the compared cases, each with its share\n"
