@@ -16,9 +16,11 @@ using shaders::EShadowQuality;
 
 namespace
 {
-const unsigned DefaultFrames = 40;
+const unsigned DefaultFrames = 24;
 const unsigned DefaultWarmupFrames = 3;
-const unsigned DefaultSwitches = 20;
+const unsigned DefaultRounds = 4;
+const unsigned DefaultCycles = 10;
+const unsigned MaxRounds = 100;
 const double DefaultPacingSeconds = 10.0;
 const unsigned MaxFrames = 100000;
 const double MaxPacingSeconds = 3600.0;
@@ -26,10 +28,12 @@ const double MaxPacingSeconds = 3600.0;
 const EShadowQuality DefaultQualities[] = {
 	shaders::ESQ_POOR, shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID
 };
-const EShadowQuality LargeQualities[] = { shaders::ESQ_HIGH, shaders::ESQ_TOP };
 // 16384 maps take about ten seconds a frame here and about 10 GiB: only on request.
-const EShadowQuality DefaultSwitchQuality = shaders::ESQ_HIMID;
-const EShadowQuality LargeSwitchQuality = shaders::ESQ_TOP;
+const EShadowQuality LargeQualities[] = { shaders::ESQ_HIGH, shaders::ESQ_TOP };
+//! The goal lines need the default quality and its neighbours (whether the
+//! frame time grows linearly with the map pixels).
+const EShadowQuality GoalQualities[] = { shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID };
+const EShadowQuality DefaultPeerQuality = shaders::ESQ_LOMID;
 
 struct SCaseName
 {
@@ -40,7 +44,7 @@ struct SCaseName
 const SCaseName CaseNames[] = {
 	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
 	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
-	{ "all", EBC_ALL }, { "none", 0 }
+	{ "viewer", EBC_VIEWER }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
 };
 
 bool isDirectory(const std::string& path)
@@ -147,13 +151,15 @@ void setDefaults(SBenchOptions& options)
 	options.frames = DefaultFrames;
 	options.warmupFrames = DefaultWarmupFrames;
 	options.qualities.assign(DefaultQualities, DefaultQualities + sizeof(DefaultQualities) / sizeof(DefaultQualities[0]));
-	options.switchQuality = DefaultSwitchQuality;
-	options.switches = DefaultSwitches;
+	options.rounds = DefaultRounds;
+	options.peerQuality = DefaultPeerQuality;
+	options.cycles = DefaultCycles;
 	options.pacingSeconds = DefaultPacingSeconds;
 	options.cases = EBC_ALL;
 	options.screenshotPath.clear();
 	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
 	options.help = false;
+	options.goals = false;
 }
 }
 
@@ -161,7 +167,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 {
 	setDefaults(options);
 	bool large = false;
-	bool switchQualityGiven = false;
+	bool qualitiesGiven = false;
+	bool casesGiven = false;
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string option(argv[i]);
@@ -178,23 +185,33 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			large = true;
 			takesValue = false;
 		}
+		else if (option == "--goals")
+		{
+			options.goals = true;
+			takesValue = false;
+		}
 		else if (option == "--frames")
 			valid = parseUnsigned(value, 1, MaxFrames, options.frames);
 		else if (option == "--warmup")
 			valid = parseUnsigned(value, 0, MaxFrames, options.warmupFrames);
 		else if (option == "--qualities")
-			valid = value && parseQualities(value, options.qualities);
-		else if (option == "--switch-quality")
 		{
-			valid = value && parseQuality(value, options.switchQuality);
-			switchQualityGiven = true;
+			valid = value && parseQualities(value, options.qualities);
+			qualitiesGiven = true;
 		}
-		else if (option == "--switches")
-			valid = parseUnsigned(value, 1, MaxFrames, options.switches);
+		else if (option == "--rounds")
+			valid = parseUnsigned(value, 1, MaxRounds, options.rounds);
+		else if (option == "--peer-quality")
+			valid = value && parseQuality(value, options.peerQuality);
+		else if (option == "--cycles")
+			valid = parseUnsigned(value, 1, MaxFrames, options.cycles);
 		else if (option == "--pacing-seconds")
 			valid = parseSeconds(value, options.pacingSeconds);
 		else if (option == "--cases")
+		{
 			valid = value && parseCases(value, options.cases);
+			casesGiven = true;
+		}
 		else if (option == "--screenshot")
 		{
 			valid = value && *value;
@@ -222,13 +239,18 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			++i;
 	}
 
-	if (large)
+	if (options.goals)
 	{
+		if (!casesGiven)
+			options.cases = EBC_GOALS;
+		if (!qualitiesGiven)
+			options.qualities.assign(GoalQualities, GoalQualities + sizeof(GoalQualities) / sizeof(GoalQualities[0]));
+	}
+	if (large)
 		options.qualities.insert(options.qualities.end(), LargeQualities,
 				LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));
-		if (!switchQualityGiven)
-			options.switchQuality = LargeSwitchQuality;
-	}
+	if (options.rounds > options.frames)
+		options.rounds = options.frames;
 	return true;
 }
 
@@ -236,25 +258,49 @@ void printBenchUsage(std::FILE* out)
 {
 	std::fprintf(out,
 		"Usage: orbelix_bench [options]\n"
-		"Measures the shadow test bench on the default scene at 1024x768 and prints tables.\n"
-		"Run it under X (for example Xvfb) with the folder holding data/ as working\n"
-		"directory or given with --root.\n"
+		"Measures the shadow test bench on the default scene at 1024x768 and prints tables,\n"
+		"then one line \"goal NAME VALUE\" per goal figure. Run it under X (for example\n"
+		"Xvfb) with the folder holding data/ as working directory or given with --root.\n"
 		"\n"
+		"  --goals               only what the goal lines need: the cases %s\n"
+		"                        at the qualities 1024,2048,4096 (--cases and --qualities\n"
+		"                        still choose); leaves out split, allocs, reload, pacing\n"
 		"  --frames N            measured frames per case (default %u)\n"
-		"  --warmup N            frames drawn before measuring a case (default %u)\n"
+		"  --warmup N            frames drawn before each case and round (default %u)\n"
+		"  --rounds N            rounds alternating the compared cases, each with its share\n"
+		"                        of the frames; times are medians over all rounds (default %u)\n"
 		"  --qualities LIST      map sides of the mode table, e.g. 512,2048 (default 512,1024,2048,4096)\n"
-		"  --large               add 8192 and 16384 to the mode table and switch with 16384\n"
-		"                        (about 10 GiB and several minutes more)\n"
-		"  --switch-quality SIDE the better quality of the switching test (default 4096)\n"
-		"  --switches N          switches between that quality and 512 (default %u)\n"
+		"  --large               add 8192 and 16384 to the mode table (about 10 GiB and\n"
+		"                        several minutes more)\n"
+		"  --peer-quality SIDE   map side of the comparison with the stencil peer (default 2048)\n"
+		"  --cycles N            quality cycles 2048 -> 4096 -> 512 of the memory case (default %u)\n"
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
-		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing;\n"
-		"                        all or none (default all)\n"
+		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer;\n"
+		"                        all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
 		"  --root DIR            the folder holding data/ (default: the working directory\n"
-		"                        if it has data/scenes, else the source folder)\n",
-		DefaultFrames, DefaultWarmupFrames, DefaultSwitches, DefaultPacingSeconds);
+		"                        if it has data/scenes, else the source folder)\n"
+		"\n"
+		"Floors (mode table): the cheapest correct version of each pass of the frame, measured\n"
+		"in the same run with the same casters, light cameras and map side:\n"
+		"  solid and transparent maps   a depth clear and a depth-only fill of the map's casters\n"
+		"                               (colour writes off, fixed-function program; texture and\n"
+		"                               alpha test only for cut-out casters)\n"
+		"  transparent-colour maps      a colour and depth clear and a packed-colour fill (one\n"
+		"                               colour written per pixel) of the alpha-channel casters\n"
+		"  main view                    the scene drawn once with the main view's programs\n"
+		"                               alone (the main-draw step on its own, GPU finished\n"
+		"                               before and after)\n"
+		"  light views, panel, events, swap, caption: as they are\n"
+		"\"frame / floors\" is the whole frame over the sum of its floors. \"packed\" takes\n"
+		"packed-colour fills for the depth maps too (maps that hold depth in colour).\n"
+		"The peer: the engine's stencil shadow volumes on the same meshes, in the same window,\n"
+		"scene, camera and light, both frames without panel and light views, rounds\n"
+		"alternating; the shadows' own cost is (mode - Off) / (volumes - no volumes).\n"
+		"Wall time and the CPU time of all threads (the rasteriser's included) side by side.\n",
+		"modes,peer,nodes,memory,viewer", DefaultFrames, DefaultWarmupFrames, DefaultRounds, DefaultCycles,
+		DefaultPacingSeconds);
 }
 
 std::string qualityLabel(EShadowQuality quality)

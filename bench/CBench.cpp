@@ -53,8 +53,7 @@ CBench::CBench(const SBenchOptions& options) :
 	m_pDevice(0),
 	m_pApplication(0),
 	m_bCameraPoseKnown(false),
-	m_vLightDirection(0.6f, 0.8f, 0.3f),
-	m_fPeerMilliseconds(-1.0)
+	m_vLightDirection(0.6f, 0.8f, 0.3f)
 {
 }
 
@@ -70,25 +69,13 @@ bool CBench::open()
 		std::fprintf(stderr, "orbelix_bench: cannot work in %s\n", m_cOptions.rootDir.c_str());
 		return false;
 	}
-	// The application's device, quiet: the engine's log would break up the tables.
-	SIrrlichtCreationParameters parameters;
-	parameters.DriverType = video::EDT_OPENGL;
-	parameters.WindowSize = BenchWindowSize;
-	parameters.Bits = 32;
-	parameters.Stencilbuffer = false;
-	parameters.Vsync = false;
-	parameters.LoggingLevel = ELL_ERROR;
-	m_pDevice = createDeviceEx(parameters);
-	if (!m_pDevice)
+	const BenchClock::time_point start = BenchClock::now();
+	if (!openApplication(false))
 	{
 		std::fprintf(stderr, "orbelix_bench: no OpenGL device (is DISPLAY set?)\n");
 		return false;
 	}
-
-	const BenchClock::time_point start = BenchClock::now();
-	m_pApplication = new COrbelixShaderTest(m_pDevice);
 	const double startMilliseconds = millisecondsSince(start);
-	CBenchAccess::setFramerateLocked(*m_pApplication, false);
 
 	std::printf("Orbelix shadow test bench: benchmark\n");
 	std::printf("  engine        Irrlicht %s\n", engine::getEngineVersion());
@@ -97,10 +84,44 @@ bool CBench::open()
 			BenchWindowSize.Height, std::thread::hardware_concurrency(), loadAverage().c_str());
 	std::printf("  scene         %s: %u registered nodes, start-up %.0f ms\n", COrbelixShaderTest::DefaultScene,
 			countRegisteredNodes(), startMilliseconds);
-	std::printf("  frames        %u measured per case after %u warm-up frames; times are medians\n",
-			m_cOptions.frames, m_cOptions.warmupFrames);
+	std::printf("  frames        %u measured per case after %u warm-up frames, in %u alternating rounds;\n"
+			"                times are medians, wall time and CPU time of all threads\n",
+			m_cOptions.frames, m_cOptions.warmupFrames, m_cOptions.rounds);
 	std::fflush(stdout);
 	return true;
+}
+
+bool CBench::openApplication(bool stencilBuffer)
+{
+	// The application's device, quiet: the engine's log would break up the tables.
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = video::EDT_OPENGL;
+	parameters.WindowSize = BenchWindowSize;
+	parameters.Bits = 32;
+	parameters.Stencilbuffer = stencilBuffer;
+	parameters.Vsync = false;
+	parameters.LoggingLevel = ELL_ERROR;
+	m_pDevice = createDeviceEx(parameters);
+	if (!m_pDevice)
+		return false;
+	m_pApplication = new COrbelixShaderTest(m_pDevice);
+	CBenchAccess::setFramerateLocked(*m_pApplication, false);
+	return true;
+}
+
+void CBench::addGoal(const std::string& name, double value)
+{
+	m_aGoals.push_back(std::make_pair(name, value));
+}
+
+void CBench::printGoals() const
+{
+	if (m_aGoals.empty())
+		return;
+	std::printf("\nGoal figures (ratios within this run; MiB as differences)\n");
+	for (const std::pair<std::string, double>& goal : m_aGoals)
+		std::printf("goal %s %.3f\n", goal.first.c_str(), goal.second);
+	std::fflush(stdout);
 }
 
 void CBench::printLoadAverage() const
@@ -139,6 +160,22 @@ void CBench::selectShadowQuality(shaders::EShadowQuality quality)
 		progress("the panel did not set the shadow quality; set on the shader manager");
 		shaders->setShadowMode(shaders->getShadowMode(), quality);
 	}
+}
+
+bool CBench::clickInPanel(const c8* buttonName)
+{
+	gui::IGUIElement* button = findGuiElement(buttonName, gui::EGUIET_BUTTON,
+			m_pDevice->getGUIEnvironment()->getRootGUIElement());
+	if (!button)
+		return false;
+
+	SEvent event;
+	event.EventType = EET_GUI_EVENT;
+	event.GUIEvent.Caller = button;
+	event.GUIEvent.Element = 0;
+	event.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+	m_pDevice->postEventFromUser(event);
+	return true;
 }
 
 bool CBench::selectInPanel(const c8* comboBoxName, s32 item)
@@ -181,22 +218,31 @@ void CBench::runFrames(unsigned count)
 		m_pApplication->run();
 }
 
-double CBench::measureFrameTime()
+void CBench::sampleFrames(unsigned count, CTimeSeries& samples)
 {
-	runFrames(m_cOptions.warmupFrames);
-	std::vector<double> samples;
-	samples.reserve(m_cOptions.frames);
-	for (unsigned i = 0; i < m_cOptions.frames; ++i)
+	for (unsigned i = 0; i < count; ++i)
 	{
-		const BenchClock::time_point start = BenchClock::now();
+		const CStopwatch watch;
 		if (!m_pApplication->run())
 			break;
-		samples.push_back(millisecondsSince(start));
+		samples.add(watch.elapsed());
 	}
-	return median(samples);
 }
 
-bool CBench::runSteppedFrame(IFrameStepObserver& observer)
+SPassTime CBench::measureFrameTime()
+{
+	runFrames(m_cOptions.warmupFrames);
+	CTimeSeries samples;
+	sampleFrames(m_cOptions.frames, samples);
+	return samples.median();
+}
+
+unsigned CBench::framesPerRound() const
+{
+	return (m_cOptions.frames + m_cOptions.rounds - 1) / m_cOptions.rounds;
+}
+
+bool CBench::runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition)
 {
 	observer.beginStep(EFS_EVENTS);
 	const bool running = m_pDevice->run();
@@ -212,10 +258,14 @@ bool CBench::runSteppedFrame(IFrameStepObserver& observer)
 	engine::beginScene(driver, FrameClearFlags, FrameClearColor, 1.0f, 0, video::SExposedVideoData(), 0);
 	observer.endStep(EFS_BEGIN_SCENE);
 
-	observer.beginStep(EFS_LIGHT_VIEWS);
-	if (m_pApplication->getCamera())
-		CBenchAccess::renderLightViews(*m_pApplication);
-	observer.endStep(EFS_LIGHT_VIEWS);
+	const bool program = composition == EFC_PROGRAM;
+	if (program)
+	{
+		observer.beginStep(EFS_LIGHT_VIEWS);
+		if (m_pApplication->getCamera())
+			CBenchAccess::renderLightViews(*m_pApplication);
+		observer.endStep(EFS_LIGHT_VIEWS);
+	}
 
 	const bool shadowed = shaders->getLightCameraNear() && shaders->getLightCameraFar();
 	observer.beginStep(EFS_SHADOW_MAPS);
@@ -231,17 +281,23 @@ bool CBench::runSteppedFrame(IFrameStepObserver& observer)
 		shaders->restoreMaterials();
 	observer.endStep(EFS_MAIN_DRAW);
 
-	observer.beginStep(EFS_GUI);
-	m_pDevice->getGUIEnvironment()->drawAll();
-	observer.endStep(EFS_GUI);
+	if (program)
+	{
+		observer.beginStep(EFS_GUI);
+		m_pDevice->getGUIEnvironment()->drawAll();
+		observer.endStep(EFS_GUI);
+	}
 
 	observer.beginStep(EFS_END_SCENE);
 	driver->endScene();
 	observer.endStep(EFS_END_SCENE);
 
-	observer.beginStep(EFS_CAPTION);
-	CBenchAccess::showFramerate(*m_pApplication);
-	observer.endStep(EFS_CAPTION);
+	if (program)
+	{
+		observer.beginStep(EFS_CAPTION);
+		CBenchAccess::showFramerate(*m_pApplication);
+		observer.endStep(EFS_CAPTION);
+	}
 	return true;
 }
 

@@ -1,6 +1,6 @@
 // One run of the benchmark: opens the test application on an OpenGL device
-// and measures it case by case, then measures the engine's stencil shadow
-// volumes as the peer, and prints the tables.
+// and measures it case by case, then compares it with the engine's stencil
+// shadow volumes, and prints the tables and the goal figures.
 #ifndef ORBELIX_BENCH_C_BENCH_H
 #define ORBELIX_BENCH_C_BENCH_H
 
@@ -10,6 +10,7 @@
 
 #include "COrbelixShaders.h"
 #include "CStencilPeer.h"
+#include "FrameStats.h"
 #include "IFrameStepObserver.h"
 #include "SBenchOptions.h"
 
@@ -22,6 +23,13 @@ namespace bench
 
 //! The window the application is measured in.
 const irr::core::dimension2du BenchWindowSize(1024, 768);
+
+//! Which steps of the application's frame a stepped frame runs.
+enum EFrameComposition
+{
+	EFC_PROGRAM = 0,  //!< all of them, as the program's frame step
+	EFC_SCENE_ONLY    //!< without the light views, the panel and the caption
+};
 
 class CBench
 {
@@ -41,54 +49,59 @@ public:
 	void measureAllocations();
 	void measureNodeCounts();
 	void measureReloads();
-	void measureQualitySwitching();
+	void measureMemory();
+	void measureViewer();
 	void measurePacing();
-	//! Drops the device and deletes the application; the peer needs the
-	//! display to itself. The test camera's pose is kept for the peer.
+	//! Drops the device and deletes the application. The test camera's pose
+	//! is kept for the peer.
 	void closeApplication();
+	//! Opens the application again on a device with a stencil buffer and the
+	//! peer beside it, and compares them in alternating rounds.
 	void measurePeer();
-	void printModeTable() const;
+	//! One line "goal NAME VALUE" per goal figure measured.
+	void printGoals() const;
 	void printLoadAverage() const;
 
 private:
-	//! One case of the mode table.
-	struct SModeResult
-	{
-		shaders::EShadowQuality quality;
-		shaders::EShadowMode mode;
-		irr::u32 maps;
-		double milliseconds;
-	};
-
 	CBench(const CBench&);
 	CBench& operator=(const CBench&);
 
+	//! The rounds of the peer comparison on the open application (CBenchPeer.cpp).
+	void comparePeer(shaders::EShadowQuality quality);
+
 	// Driving the application (CBench.cpp)
+	bool openApplication(bool stencilBuffer);
 	void selectShadowMode(shaders::EShadowMode mode);
 	void selectShadowQuality(shaders::EShadowQuality quality);
 	bool selectInPanel(const irr::c8* comboBoxName, irr::s32 item);
+	//! A click on a panel button, as it reaches the application.
+	bool clickInPanel(const irr::c8* buttonName);
 	//! The "Load Test Scene" sequence; returns its time in milliseconds.
 	double reloadScene(const std::string& fileName);
 	//! The application's frame, unpaced, count times.
 	void runFrames(unsigned count);
+	//! The application's frame, unpaced, count times, each timed.
+	void sampleFrames(unsigned count, CTimeSeries& samples);
 	//! Median time of the application's frame, unpaced, after the warm-up.
-	double measureFrameTime();
+	SPassTime measureFrameTime();
 	//! One frame run step by step as the application's frame step runs
 	//! them, the observer told around each step. False once the device stopped.
-	bool runSteppedFrame(IFrameStepObserver& observer);
+	bool runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition = EFC_PROGRAM);
+	//! Frames per round of a case split into rounds.
+	unsigned framesPerRound() const;
 	irr::u32 countShadowMaps() const;
 	irr::u32 countRegisteredNodes() const;
 	void rememberCameraPose();
+	void addGoal(const std::string& name, double value);
 	void progress(const std::string& text) const;
 
 	SBenchOptions m_cOptions;
-	irr::IrrlichtDevice* m_pDevice;     // owned: created in open, dropped in closeApplication
-	COrbelixShaderTest* m_pApplication; // owned: created in open, deleted in closeApplication
+	irr::IrrlichtDevice* m_pDevice;     // owned: created in openApplication, dropped in closeApplication
+	COrbelixShaderTest* m_pApplication; // owned: created in openApplication, deleted in closeApplication
 	SCameraPose m_cCameraPose;
 	bool m_bCameraPoseKnown;
 	irr::core::vector3df m_vLightDirection;
-	std::vector<SModeResult> m_aModeResults;
-	double m_fPeerMilliseconds;
+	std::vector<std::pair<std::string, double> > m_aGoals;
 };
 
 } // end namespace bench

@@ -1,13 +1,15 @@
-// Frame times: the screenshot, the mode table, the cost split of a frame,
-// the growth with the number of nodes, and the stencil-volume peer.
+// Frame times: the screenshot, the mode table against the floors, the cost
+// split of a frame and the growth with the number of nodes.
 #include "CBench.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
+#include "CFloorPasses.h"
 #include "COrbelixShaderTest.h"
+#include "CStepTimer.h"
 #include "CTable.h"
-#include "FrameStats.h"
 #include "GeneratedScenes.h"
 #include "ProcessMemory.h"
 #include "Screenshot.h"
@@ -28,11 +30,51 @@ namespace
 const EShadowMode ModesMeasured[] = {
 	shaders::ESM_TRANSPARENT_COLOR, shaders::ESM_SOLID_TRANSPARENT, shaders::ESM_SOLID, shaders::ESM_OFF
 };
+const int ModeCount = sizeof(ModesMeasured) / sizeof(ModesMeasured[0]);
 const unsigned GridCounts[] = { 1, 4, 16 };
 //! The engine's frame-rate count needs more than a second of frames before
 //! the panel shows a rate; the screenshot waits for it.
 const double ScreenshotWarmupMilliseconds = 2000.0;
 const u32 MarblesPerGrid = 16;
+//! The quality whose figures the goals name, and the two around it that
+//! show whether the frame grows linearly with the map pixels.
+const EShadowQuality GoalQuality = shaders::ESQ_LOMID;
+const EShadowQuality SmallerQuality = shaders::ESQ_LOW;
+const EShadowQuality LargerQuality = shaders::ESQ_HIMID;
+
+//! The floor passes measured at each map side.
+enum EFloorPass
+{
+	EFP_CLEAR_COLOUR = 0,
+	EFP_CLEAR_DEPTH,
+	EFP_DEPTH_OPAQUE_NEAR,
+	EFP_DEPTH_OPAQUE_FAR,
+	EFP_DEPTH_ALPHA_NEAR,
+	EFP_DEPTH_ALPHA_FAR,
+	EFP_COLOUR_ALPHA_NEAR,
+	EFP_COLOUR_ALPHA_FAR,
+	EFP_COLOUR_OPAQUE_NEAR,
+	EFP_COLOUR_OPAQUE_FAR,
+	EFP_COUNT
+};
+
+const char* const FloorPassNames[EFP_COUNT] = {
+	"clear, colour and depth", "clear, depth only",
+	"depth-only fill, opaque casters, near", "depth-only fill, opaque casters, far",
+	"depth-only fill, cut-out casters, near", "depth-only fill, cut-out casters, far",
+	"packed-colour fill, cut-out casters, near", "packed-colour fill, cut-out casters, far",
+	"packed-colour fill, opaque casters, near", "packed-colour fill, opaque casters, far"
+};
+
+//! Everything measured at one quality.
+struct SQualityRun
+{
+	EShadowQuality quality;
+	u32 maps[ModeCount];
+	CTimeSeries frames[ModeCount];
+	CStepTimer steps[ModeCount];
+	CTimeSeries floors[EFP_COUNT];
+};
 
 const char* modeLabel(EShadowMode mode)
 {
@@ -48,6 +90,68 @@ double ratio(double value, double reference)
 double framesPerSecond(double milliseconds)
 {
 	return milliseconds > 0.0 ? 1000.0 / milliseconds : -1.0;
+}
+
+std::string wallAndCpu(const SPassTime& time)
+{
+	return CTable::number(time.wallMs, 2) + " / " + CTable::number(time.cpuMs, 1);
+}
+
+//! The two cascades' floors of one map: near and far.
+SPassTime cascadePair(const SQualityRun& run, EFloorPass near)
+{
+	return run.floors[near].median() + run.floors[near + 1].median();
+}
+
+//! The sum of the floors of a mode's frame: the steps other than the shadow
+//! maps as measured (the main draw is the main view's programs alone), and
+//! per cascade a clear and fill for each map the mode draws. With packed,
+//! the depth maps take packed-colour fills too.
+SPassTime sumOfFloors(const SQualityRun& run, int modeIndex, bool packed)
+{
+	const EShadowMode mode = ModesMeasured[modeIndex];
+	SPassTime sum = run.steps[modeIndex].sumOfMedians(false);
+	if (mode >= shaders::ESM_SOLID)
+		sum = sum + cascadePair(run, packed ? EFP_COLOUR_OPAQUE_NEAR : EFP_DEPTH_OPAQUE_NEAR);
+	if (mode >= shaders::ESM_SOLID_TRANSPARENT)
+		sum = sum + cascadePair(run, packed ? EFP_COLOUR_ALPHA_NEAR : EFP_DEPTH_ALPHA_NEAR);
+	if (mode >= shaders::ESM_TRANSPARENT_COLOR)
+		sum = sum + cascadePair(run, EFP_COLOUR_ALPHA_NEAR);
+	return sum;
+}
+
+int modeIndexOf(EShadowMode mode)
+{
+	for (int i = 0; i < ModeCount; ++i)
+	{
+		if (ModesMeasured[i] == mode)
+			return i;
+	}
+	return 0;
+}
+
+//! Each floor pass once, each timed on its own.
+void sampleFloorPasses(CFloorPasses& floors, scene::ICameraSceneNode* nearCamera,
+		scene::ICameraSceneNode* farCamera, CTimeSeries* samples)
+{
+	CStopwatch watch;
+	auto timed = [&](EFloorPass pass, const std::function<void()>& draw) {
+		finishGpu();
+		watch.restart();
+		draw();
+		samples[pass].add(watch.elapsed());
+	};
+	timed(EFP_CLEAR_COLOUR, [&]() { floors.clear(true); });
+	timed(EFP_CLEAR_DEPTH, [&]() { floors.clear(false); });
+	timed(EFP_DEPTH_OPAQUE_NEAR, [&]() { floors.fillDepthOnly(nearCamera, ECK_OPAQUE); });
+	timed(EFP_DEPTH_OPAQUE_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_OPAQUE); });
+	timed(EFP_DEPTH_ALPHA_NEAR, [&]() { floors.fillDepthOnly(nearCamera, ECK_ALPHA_CHANNEL); });
+	timed(EFP_DEPTH_ALPHA_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_ALPHA_CHANNEL); });
+	timed(EFP_COLOUR_ALPHA_NEAR, [&]() { floors.fillPackedColour(nearCamera, ECK_ALPHA_CHANNEL); });
+	timed(EFP_COLOUR_ALPHA_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_ALPHA_CHANNEL); });
+	timed(EFP_COLOUR_OPAQUE_NEAR, [&]() { floors.fillPackedColour(nearCamera, ECK_OPAQUE); });
+	timed(EFP_COLOUR_OPAQUE_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_OPAQUE); });
+	floors.endPasses();
 }
 
 //! Writes the back buffer once, just before the swap.
@@ -69,28 +173,6 @@ private:
 	io::path m_sFileName;
 	bool m_bWritten;
 };
-
-//! Times every step; the GPU finishes each step before the clock is read.
-class CStepTimer : public IFrameStepObserver
-{
-public:
-	explicit CStepTimer(unsigned frames)
-	{
-		for (std::vector<double>& samples : m_aSamples)
-			samples.reserve(frames);
-	}
-	virtual void beginStep(EFrameStep) { m_cStart = BenchClock::now(); }
-	virtual void endStep(EFrameStep step)
-	{
-		finishGpu();
-		m_aSamples[step].push_back(millisecondsSince(m_cStart));
-	}
-	double medianOf(EFrameStep step) { return median(m_aSamples[step]); }
-
-private:
-	BenchClock::time_point m_cStart;
-	std::vector<double> m_aSamples[EFS_COUNT];
-};
 }
 
 void CBench::writeScreenshot()
@@ -111,7 +193,7 @@ void CBench::writeScreenshot()
 void CBench::measureModes()
 {
 	const bool peakResets = resetPeakMemory();
-	CTable memory("Peak memory per quality (all four modes drawn; VmHWM reset before each quality)");
+	CTable memory("Peak memory per quality (all four modes and the floors drawn; VmHWM reset before each quality)");
 	memory.addColumn("quality", true);
 	memory.addColumn("maps", true);
 	memory.addColumn("peak MiB", true);
@@ -126,102 +208,182 @@ void CBench::measureModes()
 			qualities.push_back(quality);
 	}
 
-	for (EShadowQuality quality : qualities)
+	shaders::COrbelixShaders* shaders = m_pApplication->getShaders();
+	std::vector<SQualityRun> runs(qualities.size());
+	u32 casters[2] = { 0, 0 };
+	for (std::size_t q = 0; q < qualities.size(); ++q)
 	{
+		SQualityRun& run = runs[q];
+		run.quality = qualities[q];
 		resetPeakMemory();
-		selectShadowQuality(quality);
-		u32 mostMaps = 0;
-		for (EShadowMode mode : ModesMeasured)
+		selectShadowQuality(run.quality);
+		CFloorPasses floors(m_pDevice->getVideoDriver(), shaders);
+		const bool floorsMade = floors.setSide(shaders::COrbelixShaders::getShadowMapSize(run.quality));
+		casters[ECK_OPAQUE] = floors.countCasters(ECK_OPAQUE);
+		casters[ECK_ALPHA_CHANNEL] = floors.countCasters(ECK_ALPHA_CHANNEL);
+
+		// Rounds alternate the modes and the floors, so a change of the
+		// machine's load falls on all of them alike.
+		for (unsigned round = 0; round < m_cOptions.rounds; ++round)
 		{
-			progress("frame time, " + qualityLabel(quality) + " maps, mode " + modeLabel(mode));
-			selectShadowMode(mode);
-			SModeResult result;
-			result.quality = quality;
-			result.mode = mode;
-			result.maps = countShadowMaps();
-			result.milliseconds = measureFrameTime();
-			mostMaps = std::max(mostMaps, result.maps);
-			m_aModeResults.push_back(result);
+			progress("frame time and floors, " + qualityLabel(run.quality) + " maps, round "
+					+ std::to_string(round + 1) + " of " + std::to_string(m_cOptions.rounds));
+			for (int m = 0; m < ModeCount; ++m)
+			{
+				selectShadowMode(ModesMeasured[m]);
+				run.maps[m] = countShadowMaps();
+				runFrames(m_cOptions.warmupFrames);
+				sampleFrames(framesPerRound(), run.frames[m]);
+				for (unsigned i = 0; i < framesPerRound(); ++i)
+					runSteppedFrame(run.steps[m]);
+			}
+			// The light cameras stand as the last shadow pass fitted them.
+			for (unsigned i = 0; floorsMade && i < framesPerRound(); ++i)
+				sampleFloorPasses(floors, shaders->getLightCameraNear(), shaders->getLightCameraFar(), run.floors);
 		}
 		const SProcessMemory usage = readProcessMemory();
-		memory.addRow({ qualityLabel(quality), std::to_string(mostMaps),
+		memory.addRow({ qualityLabel(run.quality), std::to_string(run.maps[0]),
 				CTable::number(toMiB(usage.peakKiB), 1), CTable::number(toMiB(usage.residentKiB), 1) });
 	}
-	memory.addNote("Each quality holds its maps in RAM: llvmpipe keeps textures in system memory.");
+	memory.addNote("Each quality holds its maps in RAM: llvmpipe keeps textures in system memory. The floors");
+	memory.addNote("add one target of the map side.");
 	memory.print(stdout);
 
-	selectShadowQuality(shaders::ESQ_LOMID);
-	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-}
-
-void CBench::printModeTable() const
-{
-	if (m_aModeResults.empty())
-		return;
-	CTable table("Frame time per shadow mode and quality (default scene, 1024x768, unpaced)");
+	CTable table("Frame time per shadow mode and quality against its floors (default scene, 1024x768, unpaced)");
 	table.addColumn("quality", true);
 	table.addColumn("mode", false);
 	table.addColumn("maps held", true);
 	table.addColumn("ms", true);
+	table.addColumn("CPU ms", true);
 	table.addColumn("fps", true);
 	table.addColumn("x Off", true);
-	table.addColumn("x stencil", true);
-
-	for (const SModeResult& result : m_aModeResults)
+	table.addColumn("floors ms / CPU", true);
+	table.addColumn("frame / floors", true);
+	table.addColumn("CPU / floors", true);
+	table.addColumn("packed", true);
+	for (const SQualityRun& run : runs)
 	{
-		double offMilliseconds = -1.0;
-		for (const SModeResult& other : m_aModeResults)
+		const SPassTime off = run.frames[modeIndexOf(shaders::ESM_OFF)].median();
+		for (int m = 0; m < ModeCount; ++m)
 		{
-			if (other.quality == result.quality && other.mode == shaders::ESM_OFF)
-				offMilliseconds = other.milliseconds;
+			const SPassTime frame = run.frames[m].median();
+			const SPassTime floor = sumOfFloors(run, m, false);
+			const SPassTime packed = sumOfFloors(run, m, true);
+			table.addRow({ qualityLabel(run.quality), modeLabel(ModesMeasured[m]), std::to_string(run.maps[m]),
+					CTable::number(frame.wallMs, 2), CTable::number(frame.cpuMs, 1),
+					CTable::number(framesPerSecond(frame.wallMs), 1), CTable::number(ratio(frame.wallMs, off.wallMs), 2),
+					wallAndCpu(floor), CTable::number(ratio(frame.wallMs, floor.wallMs), 2),
+					CTable::number(ratio(frame.cpuMs, floor.cpuMs), 2), CTable::number(ratio(frame.wallMs, packed.wallMs), 2) });
+			if (ModesMeasured[m] != shaders::ESM_OFF)
+				addGoal("frame_over_floors_mode" + std::to_string(ModesMeasured[m]) + "_" + qualityLabel(run.quality),
+						ratio(frame.wallMs, floor.wallMs));
 		}
-		table.addRow({ qualityLabel(result.quality), modeLabel(result.mode), std::to_string(result.maps),
-				CTable::number(result.milliseconds, 2), CTable::number(framesPerSecond(result.milliseconds), 1),
-				CTable::number(ratio(result.milliseconds, offMilliseconds), 2),
-				CTable::number(ratio(result.milliseconds, m_fPeerMilliseconds), 2) });
 	}
 	table.addNote("maps held: maps that exist (lower modes keep those of higher ones); mode n draws 2n of them.");
-	table.addNote("ms: median time of the application's whole frame (events, light views, shadow maps,");
-	table.addNote("    main draw, panel, swap); x Off: against mode Off at the same quality;");
-	if (m_fPeerMilliseconds > 0.0)
-		table.addNote("    x stencil: against the engine's stencil shadow volumes (" + CTable::number(m_fPeerMilliseconds, 2) + " ms).");
-	else
-		table.addNote("    x stencil: the peer was not measured in this run.");
+	table.addNote("ms, CPU ms: median of the application's whole frame (events, light views, shadow maps, main");
+	table.addNote("    draw, panel, swap), wall time and CPU time of all threads; x Off: against mode Off.");
+	table.addNote("floors: the sum of the cheapest correct version of each pass (see --help): the frame's other");
+	table.addNote("    steps as measured one by one, and per cascade a clear and fill of each map the mode draws:");
+	table.addNote("    depth-only for the solid and transparent maps, packed colour for the colour maps.");
+	table.addNote("packed: frame over the floors with packed-colour fills for the depth maps as well.");
+	table.addNote("Casters: " + std::to_string(casters[ECK_OPAQUE]) + " opaque and " + std::to_string(casters[ECK_ALPHA_CHANNEL])
+			+ " alpha-channel registered materials. " + std::to_string(m_cOptions.rounds) + " rounds alternate the modes and the floors.");
 	table.print(stdout);
+
+	CTable passes("Floor passes and measured steps, ms wall / CPU (medians; steps in mode 3)");
+	passes.addColumn("pass", false);
+	for (const SQualityRun& run : runs)
+		passes.addColumn(qualityLabel(run.quality), true);
+	for (int pass = 0; pass < EFP_COUNT; ++pass)
+	{
+		std::vector<std::string> row(1, FloorPassNames[pass]);
+		for (const SQualityRun& run : runs)
+			row.push_back(wallAndCpu(run.floors[pass].median()));
+		passes.addRow(row);
+	}
+	const int mode3 = modeIndexOf(shaders::ESM_TRANSPARENT_COLOR);
+	for (int step = 0; step < EFS_COUNT; ++step)
+	{
+		std::vector<std::string> row(1, std::string("step: ") + frameStepName((EFrameStep)step));
+		for (const SQualityRun& run : runs)
+			row.push_back(wallAndCpu(run.steps[mode3].medianOf((EFrameStep)step)));
+		passes.addRow(row);
+	}
+	{
+		std::vector<std::string> row(1, "step: main draw in mode Off (no map lookups)");
+		for (const SQualityRun& run : runs)
+			row.push_back(wallAndCpu(run.steps[modeIndexOf(shaders::ESM_OFF)].medianOf(EFS_MAIN_DRAW)));
+		passes.addRow(row);
+	}
+	passes.addNote("Fills include their clear. Near and far: the application's light cameras as the last shadow");
+	passes.addNote("pass fitted them. The main draw is the main view's programs alone: its floor.");
+	passes.print(stdout);
+
+	// The goals beyond frame / floors: what must not get slower, and linearity in map pixels.
+	const SQualityRun* byQuality[shaders::ESQ_POOR + 1] = {};
+	for (const SQualityRun& run : runs)
+		byQuality[run.quality] = &run;
+	if (const SQualityRun* run = byQuality[GoalQuality])
+	{
+		const std::string side = qualityLabel(GoalQuality);
+		const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
+		addGoal("frame_cpu_over_floors_cpu_mode3_" + side, ratio(run->frames[mode3].median().cpuMs, sumOfFloors(*run, mode3, false).cpuMs));
+		addGoal("off_frame_ms_" + side, off.wallMs);
+		addGoal("off_frame_cpu_ms_" + side, off.cpuMs);
+		addGoal("light_views_ms_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).wallMs);
+		addGoal("gui_ms_" + side, run->steps[mode3].medianOf(EFS_GUI).wallMs);
+	}
+	if (byQuality[SmallerQuality] && byQuality[GoalQuality] && byQuality[LargerQuality])
+	{
+		// The shadows' cost per added map pixel from the middle to the larger
+		// quality over that from the smaller to the middle: 1 when linear.
+		auto cost = [mode3](const SQualityRun* run) {
+			return run->frames[mode3].median() - run->frames[modeIndexOf(shaders::ESM_OFF)].median();
+		};
+		auto pixels = [](EShadowQuality quality) {
+			const double side = shaders::COrbelixShaders::getShadowMapSize(quality);
+			return side * side;
+		};
+		const SPassTime lower = (cost(byQuality[GoalQuality]) - cost(byQuality[SmallerQuality]))
+				* (1.0 / (pixels(GoalQuality) - pixels(SmallerQuality)));
+		const SPassTime upper = (cost(byQuality[LargerQuality]) - cost(byQuality[GoalQuality]))
+				* (1.0 / (pixels(LargerQuality) - pixels(GoalQuality)));
+		const std::string name = qualityLabel(LargerQuality) + "_over_" + qualityLabel(GoalQuality) + "_mode3";
+		addGoal("map_pixel_growth_" + name, lower.wallMs > 0.0 ? upper.wallMs / lower.wallMs : -1.0);
+		addGoal("map_pixel_cpu_growth_" + name, lower.cpuMs > 0.0 ? upper.cpuMs / lower.cpuMs : -1.0);
+	}
+
+	selectShadowQuality(shaders::ESQ_LOMID);
+	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
 }
 
 void CBench::measureSplit()
 {
 	progress("cost split of a frame, mode Transparent Color, " + qualityLabel(m_pApplication->getShaders()->getShadowQuality()) + " maps");
 	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-	runFrames(m_cOptions.warmupFrames);
-	const double freeRunning = measureFrameTime();
+	const SPassTime freeRunning = measureFrameTime();
 
-	CStepTimer timer(m_cOptions.frames);
+	CStepTimer timer;
 	for (unsigned i = 0; i < m_cOptions.frames; ++i)
 		runSteppedFrame(timer);
-
-	double total = 0.0;
-	double medians[EFS_COUNT];
-	for (int step = 0; step < EFS_COUNT; ++step)
-	{
-		medians[step] = timer.medianOf((EFrameStep)step);
-		total += medians[step];
-	}
+	const SPassTime total = timer.sumOfMedians(true);
 
 	CTable table("Cost split of one frame (default scene, mode 3, " + qualityLabel(m_pApplication->getShaders()->getShadowQuality()) + " maps)");
 	table.addColumn("step", false);
 	table.addColumn("ms", true);
+	table.addColumn("CPU ms", true);
 	table.addColumn("share", true);
 	for (int step = 0; step < EFS_COUNT; ++step)
 	{
-		table.addRow({ frameStepName((EFrameStep)step), CTable::number(medians[step], 2),
-				CTable::number(total > 0.0 ? 100.0 * medians[step] / total : -1.0, 1) + " %" });
+		const SPassTime time = timer.medianOf((EFrameStep)step);
+		table.addRow({ frameStepName((EFrameStep)step), CTable::number(time.wallMs, 2), CTable::number(time.cpuMs, 1),
+				CTable::number(total.wallMs > 0.0 ? 100.0 * time.wallMs / total.wallMs : -1.0, 1) + " %" });
 	}
-	table.addRow({ "sum of the steps", CTable::number(total, 2), "" });
-	table.addRow({ "whole frame, not split", CTable::number(freeRunning, 2), "" });
-	table.addNote("Each step is timed on its own: glFinish ends it before the clock is read, so the GPU");
-	table.addNote("work of a step is counted in that step. Medians over the frames of the case.");
+	table.addRow({ "sum of the steps", CTable::number(total.wallMs, 2), CTable::number(total.cpuMs, 1), "" });
+	table.addRow({ "whole frame, not split", CTable::number(freeRunning.wallMs, 2), CTable::number(freeRunning.cpuMs, 1), "" });
+	table.addNote("Each step is timed on its own: glFinish ends it before the clocks are read, so the GPU");
+	table.addNote("work of a step is counted in that step. CPU: all threads of the process, the");
+	table.addNote("rasteriser's included. Medians over the frames of the case.");
 	table.print(stdout);
 }
 
@@ -239,13 +401,14 @@ void CBench::measureNodeCounts()
 	CTable table("Frame time against registered nodes (generated scene: a ground and N starting grids)");
 	table.addColumn("grids", true);
 	table.addColumn("registered nodes", true);
-	table.addColumn("Off ms", true);
-	table.addColumn("mode 3 ms", true);
+	table.addColumn("Off ms / CPU", true);
+	table.addColumn("mode 3 ms / CPU", true);
 	table.addColumn("shadow cost ms", true);
 	table.addColumn("us per added node", true);
 
 	u32 previousNodes = 0;
 	double previousCost = 0.0;
+	std::vector<double> perNode;
 	for (unsigned grids : GridCounts)
 	{
 		const std::string scene = scenes.writeGridScene(grids, forward);
@@ -254,15 +417,25 @@ void CBench::measureNodeCounts()
 		progress("frame time with " + std::to_string(grids) + " starting grids");
 		reloadScene(scene);
 		const u32 nodes = countRegisteredNodes();
-		selectShadowMode(shaders::ESM_OFF);
-		const double off = measureFrameTime();
-		selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-		const double shadowed = measureFrameTime();
-		const double cost = shadowed - off;
+		// Alternating rounds of Off and mode 3.
+		CTimeSeries off;
+		CTimeSeries shadowed;
+		for (unsigned round = 0; round < m_cOptions.rounds; ++round)
+		{
+			selectShadowMode(shaders::ESM_OFF);
+			runFrames(m_cOptions.warmupFrames);
+			sampleFrames(framesPerRound(), off);
+			selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
+			runFrames(m_cOptions.warmupFrames);
+			sampleFrames(framesPerRound(), shadowed);
+		}
+		const double cost = shadowed.median().wallMs - off.median().wallMs;
 		const bool growth = previousNodes && nodes > previousNodes;
-		table.addRow({ std::to_string(grids), std::to_string(nodes), CTable::number(off, 2),
-				CTable::number(shadowed, 2), cost >= 0.0 ? CTable::number(cost, 2) : "<0",
-				growth ? CTable::number(1000.0 * (cost - previousCost) / (nodes - previousNodes), 1) : "" });
+		if (growth)
+			perNode.push_back(1000.0 * (cost - previousCost) / (nodes - previousNodes));
+		table.addRow({ std::to_string(grids), std::to_string(nodes), wallAndCpu(off.median()),
+				wallAndCpu(shadowed.median()), cost >= 0.0 ? CTable::number(cost, 2) : "<0",
+				growth ? CTable::number(perNode.back(), 1) : "" });
 		previousNodes = nodes;
 		previousCost = cost;
 	}
@@ -271,81 +444,14 @@ void CBench::measureNodeCounts()
 	table.addNote("us per added node: growth of the shadow cost from the row above, per node added. Every");
 	table.addNote("registered node is drawn into every map, in view or not; more marbles also cover more pixels.");
 	table.print(stdout);
+	// Linear in nodes when the cost per added node stays the same from row to row.
+	if (perNode.size() == 2)
+	{
+		addGoal("shadow_cost_us_per_node_1_to_4_grids", perNode[0]);
+		addGoal("shadow_cost_us_per_node_4_to_16_grids", perNode[1]);
+	}
 
 	reloadScene(COrbelixShaderTest::DefaultScene);
-}
-
-void CBench::measurePeer()
-{
-	if (!m_bCameraPoseKnown)
-	{
-		std::printf("\nStencil peer: no camera pose from the application; not measured.\n");
-		return;
-	}
-	progress("the engine's stencil shadow volumes");
-	const unsigned warmup = m_cOptions.warmupFrames;
-	const unsigned frames = m_cOptions.frames;
-	auto measure = [warmup, frames](CStencilPeer& peer) {
-		for (unsigned i = 0; i < warmup; ++i)
-			peer.renderFrame();
-		std::vector<double> samples;
-		samples.reserve(frames);
-		for (unsigned i = 0; i < frames; ++i)
-		{
-			const BenchClock::time_point start = BenchClock::now();
-			if (!peer.renderFrame())
-				break;
-			samples.push_back(millisecondsSince(start));
-		}
-		return median(samples);
-	};
-
-	u32 volumes = 0;
-	double shadowed = -1.0;
-	{
-		CStencilPeer peer;
-		if (!peer.open(BenchWindowSize, COrbelixShaderTest::DefaultScene, m_cCameraPose, m_vLightDirection, true))
-		{
-			std::printf("\nStencil peer: no OpenGL device with a stencil buffer; not measured.\n");
-			return;
-		}
-		volumes = peer.getShadowVolumeCount();
-		if (!m_cOptions.screenshotPath.empty())
-		{
-			std::string path = m_cOptions.screenshotPath;
-			const std::size_t dot = path.find_last_of('.');
-			path.insert(dot == std::string::npos ? path.size() : dot, "_stencil");
-			peer.renderFrame(path.c_str());
-			std::printf("\nScreenshot of the stencil peer: %s\n", path.c_str());
-		}
-		if (volumes)
-			shadowed = measure(peer);
-	}
-	// The same without volumes: the engine recomputes a node's volumes in
-	// every render even while they are hidden, so only a scene without them
-	// shows what the shadows cost.
-	double plain = -1.0;
-	{
-		CStencilPeer peer;
-		if (peer.open(BenchWindowSize, COrbelixShaderTest::DefaultScene, m_cCameraPose, m_vLightDirection, false))
-			plain = measure(peer);
-	}
-	m_fPeerMilliseconds = shadowed;
-
-	CTable table("The peer: the engine's stencil shadow volumes (same scene, camera and light direction)");
-	table.addColumn("case", false);
-	table.addColumn("volumes", true);
-	table.addColumn("ms", true);
-	table.addColumn("fps", true);
-	table.addRow({ "stencil shadow volumes", std::to_string(volumes), CTable::number(shadowed, 2),
-			CTable::number(framesPerSecond(shadowed), 1) });
-	table.addRow({ "same scene without volumes", "0", CTable::number(plain, 2), CTable::number(framesPerSecond(plain), 1) });
-	table.addNote("A frame here is the device's run, drawAll and the swap: no panel and no light views.");
-	table.addNote("Volumes on every visible mesh node with a solid or alpha-channel material (z-fail,");
-	table.addNote("extruded 1000 units), one directional light standing 2000 units towards the light.");
-	if (!volumes)
-		table.addNote("No volume could be made: the device has no stencil buffer.");
-	table.print(stdout);
 }
 
 } // end namespace bench

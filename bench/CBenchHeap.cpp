@@ -1,17 +1,15 @@
-// Memory: heap allocations per frame and resident memory over quality switches.
+// Heap allocations per frame: how many, in which step, and from where.
 #include "CBench.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <malloc.h>
 
 #include "AllocationCounter.h"
 #include "AllocationTrace.h"
 #include "COrbelixShaderTest.h"
 #include "CTable.h"
 #include "FrameStats.h"
-#include "ProcessMemory.h"
 
 namespace orbelix
 {
@@ -19,7 +17,6 @@ namespace bench
 {
 
 using namespace irr;
-using shaders::EShadowQuality;
 
 namespace
 {
@@ -64,14 +61,6 @@ public:
 std::string perFrame(std::uint64_t count, unsigned frames)
 {
 	return CTable::number(frames ? (double)count / frames : -1.0, 1);
-}
-
-//! The difference of two KiB figures in MiB, with its sign.
-std::string signedMiB(std::int64_t after, std::int64_t before)
-{
-	char text[32];
-	std::snprintf(text, sizeof(text), "%+.1f", toMiB(after) - toMiB(before));
-	return text;
 }
 }
 
@@ -161,80 +150,6 @@ void CBench::measureAllocations()
 	where.addNote("library's containers; functions the optimiser inlined show as their caller. Program");
 	where.addNote("code \"-\": called straight from the frame step (drawAll of the main draw, the panel).");
 	where.print(stdout);
-}
-
-void CBench::measureQualitySwitching()
-{
-	using shaders::ESQ_LOMID;
-	using shaders::ESQ_POOR;
-	const EShadowQuality high = m_cOptions.switchQuality;
-	progress("memory over " + std::to_string(m_cOptions.switches) + " switches between "
-			+ qualityLabel(high) + " and " + qualityLabel(ESQ_POOR));
-
-	// Resident memory, resident memory once the allocator has returned its
-	// free heap, and the live heap, at 2048 in mode 3 after a few frames.
-	struct SReading
-	{
-		SProcessMemory asIs;
-		SProcessMemory trimmed;
-		std::int64_t liveBytes;
-	};
-	auto settleAndRead = [&]() {
-		selectShadowQuality(ESQ_LOMID);
-		runFrames(m_cOptions.warmupFrames + SettleFrames);
-		SReading reading;
-		reading.asIs = readProcessMemory();
-		malloc_trim(0);
-		reading.trimmed = readProcessMemory();
-		reading.liveBytes = liveHeapBytes();
-		return reading;
-	};
-
-	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-	const SReading before = settleAndRead();
-	resetPeakMemory();
-	const BenchClock::time_point start = BenchClock::now();
-	SReading afterFirst = before;
-	u32 highMaps = 0;
-	for (unsigned i = 0; i < m_cOptions.switches; ++i)
-	{
-		selectShadowQuality(high);
-		runFrames(1);
-		highMaps = countShadowMaps();
-		selectShadowQuality(ESQ_POOR);
-		runFrames(1);
-		if (i == 0)
-			afterFirst = settleAndRead();
-	}
-	const double seconds = millisecondsSince(start) / 1000.0;
-	const SReading after = settleAndRead();
-
-	CTable table("Memory over quality switches (mode 3; " + std::to_string(m_cOptions.switches) + " times "
-			+ qualityLabel(high) + " -> " + qualityLabel(ESQ_POOR) + ", one frame each, then back to "
-			+ qualityLabel(ESQ_LOMID) + ")");
-	table.addColumn("when, at " + qualityLabel(ESQ_LOMID), false);
-	table.addColumn("resident MiB", true);
-	table.addColumn("trimmed MiB", true);
-	table.addColumn("vs before", true);
-	table.addColumn("live heap MiB", true);
-	table.addColumn("vs before", true);
-	auto addReading = [&](const std::string& when, const SReading& reading) {
-		const bool first = &reading == &before;
-		table.addRow({ when, CTable::number(toMiB(reading.asIs.residentKiB), 1),
-				CTable::number(toMiB(reading.trimmed.residentKiB), 1),
-				first ? "" : signedMiB(reading.trimmed.residentKiB, before.trimmed.residentKiB),
-				CTable::number(reading.liveBytes / 1048576.0, 1),
-				first ? "" : signedMiB(reading.liveBytes / 1024, before.liveBytes / 1024) });
-	};
-	addReading("before", before);
-	addReading("after the first switch", afterFirst);
-	addReading("after all " + std::to_string(m_cOptions.switches), after);
-	table.addNote("Peak while switching (VmHWM): " + CTable::number(toMiB(after.asIs.peakKiB), 1) + " MiB; "
-			+ std::to_string(highMaps) + " maps at " + qualityLabel(high) + "; the switches took "
-			+ CTable::number(seconds, 1) + " s.");
-	table.addNote("Trimmed: after malloc_trim returned the allocator's free heap to the system. Live heap:");
-	table.addNote("blocks allocated and not freed, counted by this program's allocator hook.");
-	table.print(stdout);
 }
 
 } // end namespace bench

@@ -95,7 +95,7 @@ void CBench::measurePacing()
 	reloadScene(scene);
 	selectShadowQuality(PacingQuality);
 	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
-	const double unpaced = measureFrameTime();
+	const double unpaced = measureFrameTime().wallMs;
 
 	CBenchAccess::setFramerateLocked(*m_pApplication, true);
 	CBenchAccess::restartPacing(*m_pApplication);

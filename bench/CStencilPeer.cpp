@@ -56,24 +56,18 @@ CStencilPeer::CStencilPeer() :
 
 CStencilPeer::~CStencilPeer()
 {
-	if (m_pDevice)
-		m_pDevice->drop();
+	if (m_pSmgr)
+		m_pSmgr->drop();
 }
 
-bool CStencilPeer::open(const core::dimension2du& size, const io::path& scene,
+bool CStencilPeer::open(IrrlichtDevice* device, const io::path& scene,
 		const SCameraPose& pose, const core::vector3df& lightDirection, bool withVolumes)
 {
-	SIrrlichtCreationParameters parameters;
-	parameters.DriverType = video::EDT_OPENGL;
-	parameters.WindowSize = size;
-	parameters.Bits = 32;
-	parameters.Stencilbuffer = true;
-	parameters.Vsync = false;
-	parameters.LoggingLevel = ELL_ERROR;
-	m_pDevice = createDeviceEx(parameters);
-	if (!m_pDevice)
+	m_pDevice = device;
+	// Shares the driver, the mesh cache and the textures with the application.
+	m_pSmgr = device->getSceneManager()->createNewSceneManager(false);
+	if (!m_pSmgr)
 		return false;
-	m_pSmgr = m_pDevice->getSceneManager();
 
 	CDummySceneNodeFactory* factory = new CDummySceneNodeFactory(m_pSmgr);
 	m_pSmgr->registerSceneNodeFactory(factory);
@@ -88,14 +82,9 @@ bool CStencilPeer::open(const core::dimension2du& size, const io::path& scene,
 	return true;
 }
 
-video::IVideoDriver* CStencilPeer::getDriver() const
-{
-	return m_pDevice ? m_pDevice->getVideoDriver() : 0;
-}
-
 bool CStencilPeer::renderFrame(const io::path& screenshotPath)
 {
-	if (!m_pDevice || !m_pDevice->run())
+	if (!m_pSmgr || !m_pDevice->run())
 		return false;
 	video::IVideoDriver* driver = m_pDevice->getVideoDriver();
 	engine::beginScene(driver, ClearAll, ClearBlack, 1.0f, 0, video::SExposedVideoData(), 0);

@@ -1,6 +1,7 @@
 // The peer a user of this engine would pick instead of shadow maps: the
 // engine's own stencil shadow volumes on the same scene, seen from the same
-// camera, lit from the same direction.
+// camera, lit from the same direction, drawn by a scene manager of its own
+// on the application's device, so both draw into the same window.
 #ifndef ORBELIX_BENCH_C_STENCIL_PEER_H
 #define ORBELIX_BENCH_C_STENCIL_PEER_H
 
@@ -27,19 +28,18 @@ class CStencilPeer
 {
 public:
 	CStencilPeer();
-	//! Drops the device, and with it the whole scene.
+	//! Drops its scene manager, and with it its whole scene.
 	~CStencilPeer();
 
-	//! Opens its own OpenGL device with a stencil buffer, loads the scene,
-	//! adds the camera and a light from lightDirection (from the scene
-	//! towards the light) and, with withVolumes, gives every mesh node that
-	//! the test application would shadow a shadow volume. False if there is
-	//! no device.
-	bool open(const irr::core::dimension2du& size, const irr::io::path& scene,
+	//! On the device (which needs a stencil buffer for the volumes): makes a
+	//! scene manager of its own, loads the scene, adds the camera and a light
+	//! from lightDirection (from the scene towards the light) and, with
+	//! withVolumes, gives every mesh node that the test application would
+	//! shadow a shadow volume. False without a scene manager.
+	bool open(irr::IrrlichtDevice* device, const irr::io::path& scene,
 			const SCameraPose& pose, const irr::core::vector3df& lightDirection, bool withVolumes);
 
 	irr::u32 getShadowVolumeCount() const { return (irr::u32)m_aVolumes.size(); }
-	irr::video::IVideoDriver* getDriver() const;
 
 	//! One frame: events, the scene with its shadow volumes, swap. With a
 	//! screenshot path the back buffer is written there before the swap.
@@ -54,8 +54,8 @@ private:
 	void addCamera(const SCameraPose& pose);
 	void addLight(const SCameraPose& pose, const irr::core::vector3df& lightDirection);
 
-	irr::IrrlichtDevice* m_pDevice; // owned: created in open, dropped in the destructor
-	irr::scene::ISceneManager* m_pSmgr;
+	irr::IrrlichtDevice* m_pDevice;     // the caller's
+	irr::scene::ISceneManager* m_pSmgr; // owned: created in open, dropped in the destructor
 	std::vector<irr::scene::IShadowVolumeSceneNode*> m_aVolumes; // owned by their mesh nodes
 };
 

@@ -16,15 +16,18 @@ namespace bench
 //! The parts of a run, selectable with --cases.
 enum EBenchCase
 {
-	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality, peak memory per quality
-	EBC_PEER = 1 << 1,   //!< the engine's stencil shadow volumes
+	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality against its floors, peak memory
+	EBC_PEER = 1 << 1,   //!< against the engine's stencil shadow volumes, rounds alternating
 	EBC_SPLIT = 1 << 2,  //!< cost of each step of a frame
 	EBC_ALLOCS = 1 << 3, //!< heap allocations per frame
 	EBC_NODES = 1 << 4,  //!< frame time against the number of registered nodes
 	EBC_RELOAD = 1 << 5, //!< reload time of each shipped scene
-	EBC_MEMORY = 1 << 6, //!< memory after switching qualities back and forth
+	EBC_MEMORY = 1 << 6, //!< memory after High then Poor, and over quality cycles
 	EBC_PACING = 1 << 7, //!< mean rate with pacing on
-	EBC_ALL = (1 << 8) - 1
+	EBC_VIEWER = 1 << 8, //!< the GUI step with the large viewer open and closed
+	EBC_ALL = (1 << 9) - 1,
+	//! What the goal lines need.
+	EBC_GOALS = EBC_MODES | EBC_PEER | EBC_NODES | EBC_MEMORY | EBC_VIEWER
 };
 
 struct SBenchOptions
@@ -34,9 +37,12 @@ struct SBenchOptions
 	unsigned warmupFrames;
 	//! Qualities of the mode table, in the order measured.
 	std::vector<shaders::EShadowQuality> qualities;
-	//! The better quality of the switching test; switched against ESQ_POOR.
-	shaders::EShadowQuality switchQuality;
-	unsigned switches;
+	//! Rounds that alternate the compared cases; each takes its share of the frames.
+	unsigned rounds;
+	//! Quality of the comparison with the stencil peer.
+	shaders::EShadowQuality peerQuality;
+	//! Quality cycles LoMid -> HiMid -> Poor of the memory case.
+	unsigned cycles;
 	double pacingSeconds;
 	//! EBenchCase bits.
 	unsigned cases;
@@ -45,6 +51,8 @@ struct SBenchOptions
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	bool help;
+	//! Only the cases and qualities the goal lines need.
+	bool goals;
 };
 
 //! Fills options from the command line; false with a message in error for

@@ -31,16 +31,18 @@ int runBench(const SBenchOptions& options)
 	if (options.cases & EBC_RELOAD)
 		bench.measureReloads();
 	if (options.cases & EBC_MEMORY)
-		bench.measureQualitySwitching();
+		bench.measureMemory();
+	if (options.cases & EBC_VIEWER)
+		bench.measureViewer();
 	if (options.cases & EBC_PACING)
 		bench.measurePacing();
 
-	// The peer needs its own device, so the application closes first; the
-	// mode table waits for the peer's figure.
+	// The peer needs a device with a stencil buffer: the application opens
+	// again on one.
 	bench.closeApplication();
 	if (options.cases & EBC_PEER)
 		bench.measurePeer();
-	bench.printModeTable();
+	bench.printGoals();
 	bench.printLoadAverage();
 	return 0;
 }
