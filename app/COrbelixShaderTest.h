@@ -73,6 +73,7 @@ private:
 	void toggleShadowMapView(irr::gui::IGUIElement* button);
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
+	void refreshPreviews();
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
@@ -93,6 +94,8 @@ private:
 	bool m_bLockFramerate;
 	irr::s32 m_iRenderShadows;
 	irr::s32 m_iShadowQuality;
+	//! Texture-list index of what the large viewer shows.
+	irr::s32 m_iViewerItem;
 	IFrameClock::time_point m_cNextFrame;
 
 	CSteadyFrameClock m_cSteadyClock;

@@ -106,9 +106,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	createShadowMaps(side);
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
-	for (SNodeEntry& entry : m_vNodes)
-		for (const SMaterialEntry& material : entry.materials)
-			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
+	bindRegisteredShadowMaps();
 
 	m_pCallback->setRttSize(side);
 }
@@ -132,7 +130,9 @@ void COrbelixShaders::createShadowMaps(u32 side)
 
 		core::stringc name = ShadowMapSlots[i].namePrefix;
 		name += static_cast<s32>(m_eQuality);
-		m_aShadowMaps[i] = m_pDriver->getTexture(name);
+		// Only among the textures the driver holds: getTexture would try a
+		// file of that name (and log its absence on every change).
+		m_aShadowMaps[i] = m_pDriver->findTexture(name);
 		if (!m_aShadowMaps[i])
 			m_aShadowMaps[i] = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name,
 					video::ECF_A8R8G8B8);
@@ -158,6 +158,27 @@ void COrbelixShaders::bindShadowMaps(video::SMaterial& material) const
 {
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 		material.setTexture(ShadowMapSlots[i].layer, m_aShadowMaps[i]);
+}
+
+void COrbelixShaders::bindRegisteredShadowMaps()
+{
+	for (SNodeEntry& entry : m_vNodes)
+		for (const SMaterialEntry& material : entry.materials)
+			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
+}
+
+void COrbelixShaders::applyLightViewMaterials()
+{
+	setMaterialTypes(&SMaterialEntry::initialType);
+	for (SNodeEntry& entry : m_vNodes)
+		for (const SMaterialEntry& material : entry.materials)
+			for (s32 i = 0; i < ESMAP_COUNT; ++i)
+				entry.node->getMaterial(material.materialIndex).setTexture(ShadowMapSlots[i].layer, 0);
+}
+
+void COrbelixShaders::restoreLightViewMaterials()
+{
+	bindRegisteredShadowMaps();
 }
 
 void COrbelixShaders::initLightCameras()
