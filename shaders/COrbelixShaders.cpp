@@ -169,11 +169,17 @@ void COrbelixShaders::bindRegisteredShadowMaps()
 
 void COrbelixShaders::applyLightViewMaterials()
 {
+	// Also after a scene reload, whose shadow pass leaves the map types on.
 	setMaterialTypes(&SMaterialEntry::initialType);
 	for (SNodeEntry& entry : m_vNodes)
+	{
 		for (const SMaterialEntry& material : entry.materials)
-			for (s32 i = 0; i < ESMAP_COUNT; ++i)
-				entry.node->getMaterial(material.materialIndex).setTexture(ShadowMapSlots[i].layer, 0);
+		{
+			video::SMaterial& shown = entry.node->getMaterial(material.materialIndex);
+			for (const SShadowMapSlot& slot : ShadowMapSlots)
+				shown.setTexture(slot.layer, 0);
+		}
+	}
 }
 
 void COrbelixShaders::restoreLightViewMaterials()
