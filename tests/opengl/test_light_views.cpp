@@ -125,22 +125,14 @@ protected:
 
 	//! The scene drawn from the light camera where the frame's own light
 	//! views would draw it (after the GUI, in the driver state a frame
-	//! leaves), once with the maps on the registered materials' layers and
-	//! once with them taken off.
+	//! leaves), once as it stands, with the maps on the registered
+	//! materials' layers, and once with their own materials.
 	void drawReferences(scene::ICameraSceneNode* lightCamera, SPixels& mapsOn, SPixels& mapsOff)
 	{
 		m_pBench->setBeforeEndScene([&]()
 		{
 			drawFrom(lightCamera, m_pMapsOn);
-			std::vector<video::ITexture*> maps;
-			forEachMapLayer([&](video::SMaterial& m, u32 layer)
-			{
-				maps.push_back(m.getTexture(layer));
-				m.setTexture(layer, 0);
-			});
-			drawFrom(lightCamera, m_pMapsOff);
-			size_t next = 0;
-			forEachMapLayer([&](video::SMaterial& m, u32 layer) { m.setTexture(layer, maps[next++]); });
+			withOwnMaterials([&]() { drawFrom(lightCamera, m_pMapsOff); });
 		});
 		EXPECT_TRUE(m_pBench->run());
 		m_pBench->setBeforeEndScene(nullptr);
@@ -148,13 +140,44 @@ protected:
 		mapsOff = readTexture(m_pDriver, m_pMapsOff);
 	}
 
-	template <class F>
-	void forEachMapLayer(F f)
+	//! The same between frames, with their own materials only.
+	SPixels drawOwnColours(scene::ICameraSceneNode* lightCamera)
 	{
+		orbelix::engine::beginScene(m_pDriver, ClearColorDepth, Black, 1.0f, 0, video::SExposedVideoData(), 0);
+		withOwnMaterials([&]() { drawFrom(lightCamera, m_pMapsOff); });
+		m_pDriver->endScene();
+		return readTexture(m_pDriver, m_pMapsOff);
+	}
+
+	//! Runs draw with each registered material on the type it was registered
+	//! with and no maps on its layers; types and maps are put back after.
+	template <class F>
+	void withOwnMaterials(F draw)
+	{
+		std::vector<video::E_MATERIAL_TYPE> types;
+		std::vector<video::ITexture*> maps;
 		for (const SNodeEntry& entry : m_pBench->getShaders()->getNodes())
-			for (const SMaterialEntry& material : entry.materials)
+			for (const SMaterialEntry& registered : entry.materials)
+			{
+				video::SMaterial& material = entry.node->getMaterial(registered.materialIndex);
+				types.push_back(material.MaterialType);
+				material.MaterialType = (video::E_MATERIAL_TYPE)registered.initialType;
 				for (u32 layer : ShadowMapLayers)
-					f(entry.node->getMaterial(material.materialIndex), layer);
+				{
+					maps.push_back(material.getTexture(layer));
+					material.setTexture(layer, 0);
+				}
+			}
+		draw();
+		size_t nextType = 0, nextMap = 0;
+		for (const SNodeEntry& entry : m_pBench->getShaders()->getNodes())
+			for (const SMaterialEntry& registered : entry.materials)
+			{
+				video::SMaterial& material = entry.node->getMaterial(registered.materialIndex);
+				material.MaterialType = types[nextType++];
+				for (u32 layer : ShadowMapLayers)
+					material.setTexture(layer, maps[nextMap++]);
+			}
 	}
 
 	void drawFrom(scene::ICameraSceneNode* lightCamera, video::ITexture* target)
@@ -234,6 +257,38 @@ TEST_F(LightViewTest, CratesAndMarblesHaveTheirOwnColoursInBothLightViews)
 			{
 				EXPECT_GT(largestTint[1], Tinted);
 			}
+		}
+	}
+}
+
+TEST_F(LightViewTest, TheFirstFrameAfterAReloadShowsTheOwnColoursToo)
+{
+	// A reload runs one shadow pass, which leaves the registered materials on
+	// the types of the last map it drew (in Solid the depth program, whose
+	// stripes would show) and the light cameras in their default pose, from
+	// which the first frame's views are drawn. From there the crates are a
+	// few pixels wide: the ground shows it.
+	const core::vector3df groundPoints[] = { core::vector3df(100, 0, 100), core::vector3df(-100, 0, -100) };
+	for (EShadowMode mode : { ESM_SOLID, ESM_TRANSPARENT_COLOR })
+	{
+		SCOPED_TRACE("mode " + std::to_string(mode));
+		chooseComboItem(m_pDevice, "rendershadows", mode);
+		COrbelixShaderTestProbe::reloadScene(*m_pBench, CratesAndMarbles);
+		scene::ICameraSceneNode* lightCamera = m_pBench->getShaders()->getLightCameraNear();
+		const SPixels own = drawOwnColours(lightCamera);
+		std::vector<core::position2di> probes;
+		for (const core::vector3df& point : groundPoints)
+			probes.push_back(toView(lightCamera, point, LightViewSide));
+
+		ASSERT_TRUE(m_pBench->run());
+
+		const SPixels shown = readTexture(m_pDriver, m_pBench->getLightViewNear());
+		for (const core::position2di& at : probes)
+		{
+			ASSERT_TRUE(at.X >= Probe && at.Y >= Probe && at.X + Probe < (s32)LightViewSide && at.Y + Probe < (s32)LightViewSide);
+			const SMeanColour seen = meanColour(shown, at);
+			EXPECT_LE(seen.largestDifference(meanColour(own, at)), SameColour)
+				<< describe(seen) << " against " << describe(meanColour(own, at));
 		}
 	}
 }
