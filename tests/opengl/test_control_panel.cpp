@@ -260,6 +260,7 @@ TEST_F(OpenGLTest, SaveTextureWritesTheMapThatIsCurrent)
 		EXPECT_EQ(saved->getDimension(), core::dimension2du(step.side, step.side));
 		const SPixels live = readTexture(m_pDriver, map);
 		ASSERT_EQ(live.width, step.side);
+		EXPECT_GT(live.luminanceSpread(core::recti(0, 0, live.width, live.height)), 10.0f) << "the map holds the scene";
 		u32 differing = 0;
 		for (u32 y = 0; y < live.height; ++y)
 			for (u32 x = 0; x < live.width; ++x)
