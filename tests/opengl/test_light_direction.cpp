@@ -2,9 +2,9 @@
 // mode, Off included, from the frame after it is set or a scene is loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string>
 
 #include "CBackBufferGrab.h"
 #include "CNoWaitClock.h"
