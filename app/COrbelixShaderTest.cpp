@@ -31,6 +31,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bLockFramerate(true),
 	m_iRenderShadows(orbelix::shaders::ESM_TRANSPARENT_COLOR),
 	m_iShadowQuality(orbelix::shaders::ESQ_LOMID),
+	m_iViewerItem(0),
 	m_bReleasePanelFocus(false),
 	m_iViewButtons(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
@@ -79,6 +80,7 @@ bool COrbelixShaderTest::run()
 void COrbelixShaderTest::renderLightViews()
 {
 	scene::ICameraSceneNode* active = m_pSmgr->getActiveCamera();
+	m_pShaders->applyLightViewMaterials();
 
 	/* Near light view: the scene as the near light camera sees it. */
 	if (m_pLightViewNear && m_pShaders->getLightCameraNear())
@@ -96,7 +98,8 @@ void COrbelixShaderTest::renderLightViews()
 		m_pSmgr->drawAll();
 	}
 
-	// Back to the viewer and the (now black) frame buffer.
+	// Back to the maps on their layers, the viewer and the (now black) frame buffer.
+	m_pShaders->restoreLightViewMaterials();
 	m_pSmgr->setActiveCamera(active);
 	orbelix::engine::setRenderTarget(m_pDrv, 0, ClearColorDepth, ClearBlack, 1.0f, 0);
 }

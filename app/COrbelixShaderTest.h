@@ -73,6 +73,7 @@ private:
 	void toggleShadowMapView(irr::gui::IGUIElement* button);
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
+	void refreshPreviews();
 
 	// Input routing (COrbelixShaderTestInput.cpp)
 	bool routeInput(const irr::SEvent& event);
@@ -101,6 +102,8 @@ private:
 	bool m_bLockFramerate;
 	irr::s32 m_iRenderShadows;
 	irr::s32 m_iShadowQuality;
+	//! Texture-list index of what the large viewer shows.
+	irr::s32 m_iViewerItem;
 	IFrameClock::time_point m_cNextFrame;
 	//! A panel click or choice was handled: the panel gives up the focus
 	//! at the next input event.

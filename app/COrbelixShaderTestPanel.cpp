@@ -373,6 +373,7 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 				m_iRenderShadows = selected;
 			m_pShaders->setShadowMode((orbelix::shaders::EShadowMode)m_iRenderShadows,
 					(orbelix::shaders::EShadowQuality)m_iShadowQuality);
+			refreshPreviews();
 		}
 		else if (name == "shadowmap")
 			choosePreview(selected);
@@ -422,7 +423,8 @@ void COrbelixShaderTest::toggleShadowMapView(gui::IGUIElement* button)
 	gui::IGUIComboBox* choice = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowmap", gui::EGUIET_COMBO_BOX);
 	if (!choice)
 		return;
-	m_pShadowMapView->setImage(getPreviewTexture(choice->getSelected()));
+	m_iViewerItem = choice->getSelected();
+	m_pShadowMapView->setImage(getPreviewTexture(m_iViewerItem));
 	m_pShadowMapView->setVisible(!m_pShadowMapView->isVisible());
 	button->setText(m_pShadowMapView->isVisible() ? L"Hide Shadowmap" : L"Show Shadowmap");
 }
@@ -442,12 +444,21 @@ void COrbelixShaderTest::applyLightDirection()
 
 void COrbelixShaderTest::choosePreview(s32 index)
 {
+	showOnlyPreview(m_pGui, index);
+	refreshPreviews();
+}
+
+// Whenever the shader manager's maps may have changed: each image takes the
+// current texture of its item (null where there is none), which also lets
+// go of a removed map, so its memory is freed and it is never saved.
+void COrbelixShaderTest::refreshPreviews()
+{
 	for (s32 k = 0; k < PreviewCount; ++k)
 	{
 		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
-		if (!preview)
-			continue;
-		preview->setVisible(k == index);
-		preview->setImage(getPreviewTexture(k));
+		if (preview)
+			preview->setImage(getPreviewTexture(k));
 	}
+	if (m_pShadowMapView)
+		m_pShadowMapView->setImage(getPreviewTexture(m_iViewerItem));
 }

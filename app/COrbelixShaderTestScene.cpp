@@ -4,7 +4,6 @@
 #include "CMyCameraAnimator.h"
 #include "COrbelixShaders.h"
 #include "CSceneNodeCamFOV.h"
-#include "GuiHelpers.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
@@ -44,11 +43,7 @@ void COrbelixShaderTest::reloadScene(const io::path& fileName)
 	m_pShaders->initLightCameras();
 	m_pShaders->renderShadowMaps();
 	createCamera();
-
-	gui::IGUIImage* preview = static_cast<gui::IGUIImage*>(
-			findGuiElement("shadow_rtt", gui::EGUIET_IMAGE, m_pGui->getRootGUIElement()));
-	if (preview)
-		preview->setImage(m_pShaders->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID));
+	refreshPreviews();
 }
 
 void COrbelixShaderTest::adjustNodeMaterials(COrbelixShaders* shaders, scene::ISceneNode* node)

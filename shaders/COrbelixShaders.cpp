@@ -109,9 +109,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	createShadowMaps(side);
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
-	for (SNodeEntry& entry : m_vNodes)
-		for (const SMaterialEntry& material : entry.materials)
-			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
+	bindRegisteredShadowMaps();
 
 	m_pCallback->setRttSize(side);
 }
@@ -136,7 +134,9 @@ void COrbelixShaders::createShadowMaps(u32 side)
 
 		core::stringc name = ShadowMapSlots[i].namePrefix;
 		name += static_cast<s32>(m_eQuality);
-		video::ITexture* map = m_pDriver->getTexture(name);
+		// Only among the textures the driver holds: getTexture would try a
+		// file of that name (and log its absence on every change).
+		video::ITexture* map = m_pDriver->findTexture(name);
 		if (!map)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
 		// A new map holds whatever its memory held: it is cleared at its first pass.
@@ -175,6 +175,33 @@ void COrbelixShaders::bindShadowMaps(video::SMaterial& material) const
 		layer.TrilinearFilter = false;
 		layer.AnisotropicFilter = 0;
 	}
+}
+
+void COrbelixShaders::bindRegisteredShadowMaps()
+{
+	for (SNodeEntry& entry : m_vNodes)
+		for (const SMaterialEntry& material : entry.materials)
+			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
+}
+
+void COrbelixShaders::applyLightViewMaterials()
+{
+	// Also after a scene reload, whose shadow pass leaves the map types on.
+	setMaterialTypes(&SMaterialEntry::initialType);
+	for (SNodeEntry& entry : m_vNodes)
+	{
+		for (const SMaterialEntry& material : entry.materials)
+		{
+			video::SMaterial& shown = entry.node->getMaterial(material.materialIndex);
+			for (const SShadowMapSlot& slot : ShadowMapSlots)
+				shown.setTexture(slot.layer, 0);
+		}
+	}
+}
+
+void COrbelixShaders::restoreLightViewMaterials()
+{
+	bindRegisteredShadowMaps();
 }
 
 void COrbelixShaders::initLightCameras()

@@ -87,6 +87,13 @@ public:
 	void applyRenderMaterials();
 	void restoreMaterials();
 
+	//! Around the light-perspective views: the registered materials take
+	//! their own types with the shadow maps off layers 7 to 2, so they are
+	//! drawn as without shadowing (fixed-function types combine every bound
+	//! layer); afterwards the maps go back on.
+	void applyLightViewMaterials();
+	void restoreLightViewMaterials();
+
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);
 
@@ -108,6 +115,7 @@ private:
 	void removeShadowMaps();
 	void createShadowMaps(irr::u32 side);
 	void bindShadowMaps(irr::video::SMaterial& material) const;
+	void bindRegisteredShadowMaps();
 	EShadowMode findDrawableMode() const;
 	SNodeEntry* findNode(irr::scene::ISceneNode* node);
 

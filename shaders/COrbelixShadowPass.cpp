@@ -81,15 +81,23 @@ const f32 DepthWindowHalfRanges = 0.75f;
 
 void COrbelixShaders::renderShadowMaps()
 {
-	if (m_eDrawnMode == ESM_OFF)
-		return;
-
+	/* The light cameras follow the viewer and the light direction in every
+	   mode: the main draw is lit from the captured camera even without maps. */
 	m_pActiveCamera = m_pSmgr->getActiveCamera();
 	updateLightCamera(m_pLightCamNear, m_fNearRange);
 	updateLightCamera(m_pLightCamFar, m_fFarRange);
-	// A mode other than Off came through setShadowMode, which made the callback.
-	m_pCallback->captureNearCamera(m_pLightCamNear);
-	m_pCallback->captureFarCamera(m_pLightCamFar);
+	if (m_pCallback)
+	{
+		m_pCallback->captureNearCamera(m_pLightCamNear);
+		m_pCallback->captureFarCamera(m_pLightCamFar);
+	}
+	if (m_eDrawnMode == ESM_OFF)
+	{
+		// No maps: the render target, the active camera and the material
+		// types stay as they are.
+		m_pActiveCamera = 0;
+		return;
+	}
 
 	/* The near cascade's maps, then the far cascade's. */
 	renderCascade(NearRenderPass, m_pLightCamNear, ESMAP_NEAR_SOLID);

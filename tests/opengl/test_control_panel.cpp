@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
@@ -21,7 +22,14 @@ using orbelix::shaders::ESMAP_NEAR_SOLID;
 namespace
 {
 const s32 LightPerspective = 3;
+const s32 FarSolidMap = 4;
 const s32 FarLightPerspective = 7;
+
+//! The previews in the order of the "shadowmap" items.
+const c8* const PreviewNames[] = {
+	"shadow_rtt", "shadow_rtt2", "shadow_rtt3", "lightview", "shadow_rttf", "shadow_rttf2", "shadow_rttf3", "lightviewFar"
+};
+const s32 PreviewCount = sizeof(PreviewNames) / sizeof(PreviewNames[0]);
 
 const video::SColor Red(255, 255, 0, 0);
 const video::SColor Blue(255, 0, 0, 255);
@@ -30,6 +38,19 @@ const video::SColor Black(255, 0, 0, 0);
 gui::IGUIImage* preview(IrrlichtDevice* device, const c8* name)
 {
 	return panelElement<gui::IGUIImage>(device, name, gui::EGUIET_IMAGE);
+}
+
+//! The texture the "shadowmap" item k stands for, as the bench holds it now.
+video::ITexture* previewTexture(const COrbelixShaderTest& bench, s32 k)
+{
+	using namespace orbelix::shaders;
+	const EShadowMap maps[] = { ESMAP_NEAR_SOLID, ESMAP_NEAR_TRANSPARENT, ESMAP_NEAR_TCOLOR, ESMAP_FAR_SOLID,
+		ESMAP_FAR_TRANSPARENT, ESMAP_FAR_TCOLOR };
+	if (k == LightPerspective)
+		return bench.getLightViewNear();
+	if (k == FarLightPerspective)
+		return bench.getLightViewFar();
+	return bench.getShaders()->getShadowMap(maps[k < LightPerspective ? k : k - 1]);
 }
 
 //! Paints the texture black with a red block at the top left and a blue one
@@ -150,22 +171,104 @@ TEST_F(OpenGLTest, PreviewAndViewerShowTheChosenTexture)
 	EXPECT_EQ(viewer->getImage(), bench.getLightViewFar());
 }
 
-TEST_F(OpenGLTest, QualityChangeKeepsThePreviewTextureUntilTheNextChoice)
+TEST_F(OpenGLTest, PreviewsAndViewerFollowTheMapsAndLetRemovedOnesGo)
+{
+	using namespace orbelix::shaders;
+	COrbelixShaderTest bench(m_pDevice);
+	ASSERT_TRUE(bench.run());
+	gui::IGUIImage* viewer = bench.getShadowMapView();
+	clickButton(m_pDevice, "view_rtt"); // the viewer on the near solid map
+	chooseComboItem(m_pDevice, "shadowmap", FarSolidMap);
+
+	// Each step as a person takes it; whatever map it removes must be held
+	// by nothing but this test afterwards.
+	struct SStep
+	{
+		const c8* combo;
+		s32 item;
+	};
+	const SStep steps[] = {
+		{ "shadowquality", ESQ_POOR }, { "rendershadows", ESM_OFF }, { "shadowquality", ESQ_LOW },
+		{ "rendershadows", ESM_SOLID }, { "rendershadows", ESM_TRANSPARENT_COLOR }, { "shadowquality", ESQ_POOR },
+	};
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(std::string(step.combo) + " " + std::to_string(step.item));
+		std::vector<video::ITexture*> before;
+		for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		{
+			if (video::ITexture* texture = bench.getShaders()->getShadowMap((EShadowMap)map))
+			{
+				texture->grab();
+				before.push_back(texture);
+			}
+		}
+
+		chooseComboItem(m_pDevice, step.combo, step.item);
+
+		for (s32 k = 0; k < PreviewCount; ++k)
+		{
+			gui::IGUIImage* image = preview(m_pDevice, PreviewNames[k]);
+			EXPECT_EQ(image->getImage(), previewTexture(bench, k)) << PreviewNames[k];
+			EXPECT_EQ(image->isVisible(), k == FarSolidMap) << PreviewNames[k];
+		}
+		EXPECT_EQ(viewer->getImage(), bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
+		for (video::ITexture* texture : before)
+		{
+			bool current = false;
+			for (s32 map = 0; map < ESMAP_COUNT; ++map)
+				current = current || texture == bench.getShaders()->getShadowMap((EShadowMap)map);
+			if (!current)
+			{
+				EXPECT_EQ(texture->getReferenceCount(), 1) << texture->getName().getPath().c_str();
+			}
+			texture->drop();
+		}
+		ASSERT_TRUE(bench.run());
+	}
+}
+
+TEST_F(OpenGLTest, SaveTextureWritesTheMapThatIsCurrent)
 {
 	COrbelixShaderTest bench(m_pDevice);
 	ASSERT_TRUE(bench.run());
-	gui::IGUIImage* solid = preview(m_pDevice, "shadow_rtt");
-	video::ITexture* before = solid->getImage();
-	EXPECT_EQ(before, bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
+	ASSERT_TRUE(preview(m_pDevice, "shadow_rtt")->isVisible());
 
-	chooseComboItem(m_pDevice, "shadowquality", orbelix::shaders::ESQ_LOW);
-	ASSERT_TRUE(bench.run());
-	EXPECT_EQ(solid->getImage(), before);
+	struct SStep
+	{
+		const c8* combo;
+		s32 item;
+		u32 side;
+	};
+	// Leaving Off removes every map and makes new ones.
+	const SStep steps[] = {
+		{ "shadowquality", orbelix::shaders::ESQ_POOR, 512 },
+		{ "shadowquality", orbelix::shaders::ESQ_LOW, 1024 },
+		{ "rendershadows", orbelix::shaders::ESM_OFF, 1024 },
+		{ "rendershadows", orbelix::shaders::ESM_SOLID, 1024 },
+	};
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(std::string(step.combo) + " " + std::to_string(step.item));
+		chooseComboItem(m_pDevice, step.combo, step.item);
+		ASSERT_TRUE(bench.run());
+		clickButton(m_pDevice, "save_rtt");
 
-	chooseComboItem(m_pDevice, "shadowmap", 1);
-	chooseComboItem(m_pDevice, "shadowmap", 0);
-	EXPECT_EQ(solid->getImage(), bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
-	ASSERT_TRUE(bench.run());
+		video::ITexture* map = bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID);
+		video::IImage* saved = m_pDriver->createImageFromFile("shadow_rtt.png");
+		ASSERT_NE(saved, nullptr);
+		EXPECT_EQ(saved->getDimension(), core::dimension2du(step.side, step.side));
+		const SPixels live = readTexture(m_pDriver, map);
+		ASSERT_EQ(live.width, step.side);
+		EXPECT_GT(live.luminanceSpread(core::recti(0, 0, live.width, live.height)), 10.0f) << "the map holds the scene";
+		u32 differing = 0;
+		for (u32 y = 0; y < live.height; ++y)
+			for (u32 x = 0; x < live.width; ++x)
+				differing += saved->getPixel(x, y).color != live.at(x, y).color;
+		EXPECT_EQ(differing, 0u) << "the saved file is not the map the last frame drew";
+		saved->drop();
+		std::filesystem::remove("shadow_rtt.png");
+	}
 }
 
 TEST_F(OpenGLTest, PanelIsDrawnWithItsStripPreviewAndFramerate)

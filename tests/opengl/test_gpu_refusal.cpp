@@ -121,6 +121,12 @@ protected:
 				core::recti(p.X - PatchRadius, p.Y - PatchRadius, p.X + PatchRadius + 1, p.Y + PatchRadius + 1));
 	}
 
+	//! What the first preview, the near solid map's, holds.
+	video::ITexture* shownPreview() const
+	{
+		return static_cast<gui::IGUIImage*>(findPanelElement(m_pDevice, "shadow_rtt", gui::EGUIET_IMAGE))->getImage();
+	}
+
 	bool allMapsMissing() const
 	{
 		for (s32 map = 0; map < ESMAP_COUNT; ++map)
@@ -148,6 +154,7 @@ TEST_F(GpuRefusal, TheBenchDrawsWithoutRefusedMapsAndRecoversOnTheNextQuality)
 		CTextureSizeRefusal smallDriver(SmallDriverMaximum);
 		ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemTop));
 		EXPECT_TRUE(allMapsMissing());
+		EXPECT_EQ(shownPreview(), nullptr) << "the preview lets go of the removed map";
 		drawFrame(share, lit);
 		EXPECT_GT(share, NoShadowRatio) << "no shadow from maps that do not exist";
 		EXPECT_GT(lit, NoShadowRatio * litWithMaps) << "the ground is lit as before";
@@ -166,6 +173,7 @@ TEST_F(GpuRefusal, TheBenchDrawsWithoutRefusedMapsAndRecoversOnTheNextQuality)
 		ASSERT_NE(texture, nullptr) << "map " << map;
 		EXPECT_EQ(texture->getSize(), core::dimension2du(2048, 2048));
 	}
+	EXPECT_EQ(shownPreview(), m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
 	drawFrame(share, lit);
 	EXPECT_LT(share, ShadowRatio) << "the shadow is back";
 }

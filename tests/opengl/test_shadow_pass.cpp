@@ -154,7 +154,7 @@ TEST_F(ShadowPassTest, TransparentMapsHoldOnlyAlphaChannelCasters)
 	EXPECT_EQ(map(ESMAP_NEAR_TRANSPARENT).colors, trans.colors);
 }
 
-TEST_F(ShadowPassTest, ModeOffChangesNothing)
+TEST_F(ShadowPassTest, ModeOffLeavesTargetCameraMaterialsAndMapsAlone)
 {
 	build(ESM_SOLID);
 	m_pScene->renderFrame();

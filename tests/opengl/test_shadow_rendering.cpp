@@ -96,7 +96,7 @@ TEST_F(OpenGLTest, ABoxShadowsTheGroundBelowItInEveryShadowMode)
 		const f32 below = frame.meanLuminance(around(scene.toScreen(core::vector3df(0, 0, 0)), 3));
 		const f32 open = frame.meanLuminance(around(scene.toScreen(core::vector3df(40, 0, 0)), 3));
 		// Lit ground: 200 x (0.35 + 0.65 x facing); shadowed: 200 x 0.35. Off
-		// runs no pass, so the light is still the one initLightCameras took.
+		// draws no maps but is lit from the light set, as every mode.
 		EXPECT_NEAR(open, litGround(scene), 4.0f);
 		if (c.shadowed)
 			EXPECT_NEAR(below, 70.0f, 4.0f);

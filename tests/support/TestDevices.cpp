@@ -11,8 +11,8 @@ using namespace irr;
 
 namespace
 {
-// Expected engine warnings (maps looked up before they exist) would drown
-// the test output; errors still show.
+// The engine's warnings about inputs the tests leave out or break on
+// purpose would drown the test output; errors still show.
 ELOG_LEVEL testLogLevel()
 {
 	return std::getenv("ORBELIX_TEST_VERBOSE") ? ELL_INFORMATION : ELL_ERROR;
