@@ -156,7 +156,7 @@ FWrite gridScene(const char* marblesPerRow)
 	};
 }
 
-//! Marble 16 where the grid has this many marbles a row.
+//! Marble 16's holder stands at position.
 FCheck lastMarbleAt(core::vector3df position)
 {
 	return [position](IrrlichtDevice* device) {
