@@ -5,6 +5,8 @@
 // use, the rest loads, and the bench keeps drawing and writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -236,6 +238,15 @@ void loadListedScene(IrrlichtDevice* device, const std::string& item)
 	clickButton(device, "load_scene");
 }
 
+//! The scene list's item of a case: its name in lower case, as the
+//! engine's file list gives names on Windows.
+std::string sceneItem(const char* name)
+{
+	std::string item(name);
+	std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+	return item;
+}
+
 bool runFrames(COrbelixShaderTest& bench, u32 count)
 {
 	for (u32 i = 0; i < count; ++i)
@@ -252,7 +263,7 @@ TEST_P(HostileScene, LoadsFromTheListWithoutWhatTheEngineRefuses)
 	const SSceneCase& c = GetParam();
 	CScratchDataFolder folder(std::string("hostile_") + c.name, {});
 	std::filesystem::create_directory(folder.getPath() + "/" + HostileFolder);
-	writeTextFile(folder.getPath() + "/data/scenes/" + c.name + ".xml", c.write(folder.getPath(), m_pDriver));
+	writeTextFile(folder.getPath() + "/data/scenes/" + sceneItem(c.name) + ".xml", c.write(folder.getPath(), m_pDriver));
 	const std::set<std::string> before = CScratchDataFolder::listEntries(folder.getPath());
 	folder.enter();
 	{
@@ -260,7 +271,7 @@ TEST_P(HostileScene, LoadsFromTheListWithoutWhatTheEngineRefuses)
 		COrbelixShaderTest bench(m_pDevice, &clock);
 		ASSERT_TRUE(runFrames(bench, FramesPerCase));
 
-		loadListedScene(m_pDevice, c.name);
+		loadListedScene(m_pDevice, sceneItem(c.name));
 		ASSERT_TRUE(runFrames(bench, FramesPerCase));
 
 		EXPECT_EQ(registeredNodeNames(*bench.getShaders()), c.registered);
