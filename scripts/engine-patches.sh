@@ -18,8 +18,8 @@ apply_engine_patches() {
   done
 }
 
-# A short hash of the series (names and contents): part of the engine cache's
-# folder name, so a changed series builds a fresh engine.
+# A short hash of the series (names and contents), kept beside the built
+# engine: a changed series builds the engine again.
 engine_patch_stamp() {
   local patch
   for patch in "$ENGINE_PATCHES_DIR"/*.patch; do
