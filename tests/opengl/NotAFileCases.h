@@ -29,7 +29,6 @@ const irr::u32 FramesPerCase = 3;
 const irr::core::recti SceneView(400, 100, 1000, 700);
 //! Below this spread of brightness the view is one flat colour.
 const irr::f32 FlatSpread = 8.0f;
-const char* const Sphere = "data/objects/sphere.obj";
 
 typedef std::function<void(COrbelixShaderTest& bench, irr::IrrlichtDevice* device, const std::string& folder)> FCheck;
 
@@ -108,11 +107,11 @@ inline void checkSceneReloadLoadsNothing(COrbelixShaderTest& bench, irr::Irrlich
 inline void writeNamingFiles(const std::string& folder)
 {
 	writeTextFile(folder + "/data/scenes/names_mesh.xml",
-			sceneXml(meshNodeXml("hostile", "data/objects/not_a_file.obj") + meshNodeXml("after", Sphere)));
+			sceneXml(meshNodeXml("hostile", "data/objects/not_a_file.obj") + meshNodeXml("after", ShippedSphere)));
 	std::filesystem::copy_file(fixturePath("hostile/material_library_folder.obj"),
 			folder + "/data/objects/with_library.obj");
 	writeTextFile(folder + "/data/scenes/names_library.xml",
-			sceneXml(meshNodeXml("hostile", "data/objects/with_library.obj") + meshNodeXml("after", Sphere)));
+			sceneXml(meshNodeXml("hostile", "data/objects/with_library.obj") + meshNodeXml("after", ShippedSphere)));
 }
 
 //! A scene naming the path as a mesh loads its other mesh node.

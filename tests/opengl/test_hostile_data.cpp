@@ -35,7 +35,6 @@ const u32 HostileNesting = 80000;
 const u32 NestingLimit = 1024;
 //! Digits of a face index: far beyond any word buffer of the OBJ loader.
 const size_t OverlongDigits = 5000;
-const char* const Sphere = "data/objects/sphere.obj";
 //! Where each case puts the files its scene names.
 const char* const HostileFolder = "hostile";
 
@@ -104,7 +103,7 @@ FWrite meshFixture(const char* fixture)
 {
 	return [fixture](const std::string& folder, video::IVideoDriver*) {
 		std::filesystem::copy_file(fixturePath(std::string("hostile/") + fixture), folder + "/" + hostilePath(fixture));
-		return sceneXml(meshNodeXml("hostile", hostilePath(fixture)) + meshNodeXml("after", Sphere));
+		return sceneXml(meshNodeXml("hostile", hostilePath(fixture)) + meshNodeXml("after", ShippedSphere));
 	};
 }
 
@@ -112,7 +111,7 @@ std::string overlongIndexScene(const std::string& folder, video::IVideoDriver*)
 {
 	writeTextFile(folder + "/" + hostilePath("overlong.obj"),
 			"v -5 0 -5\nv 5 0 -5\nv 5 0 5\nf 1 2 " + std::string(OverlongDigits, '7') + "\n");
-	return sceneXml(meshNodeXml("hostile", hostilePath("overlong.obj")) + meshNodeXml("after", Sphere));
+	return sceneXml(meshNodeXml("hostile", hostilePath("overlong.obj")) + meshNodeXml("after", ShippedSphere));
 }
 
 //! A sphere "hostile" textured with a PNG of the given size, then "after".
@@ -121,8 +120,8 @@ FWrite pngScene(const char* file, std::function<core::dimension2du(video::IVideo
 	return [=](const std::string& folder, video::IVideoDriver* driver) {
 		const core::dimension2du side = size(driver);
 		writePng(folder + "/" + hostilePath(file), side.Width, side.Height, rows ? rows : side.Height);
-		return sceneXml(meshNodeXml("hostile", Sphere, textureMaterialXml(hostilePath(file))) +
-			meshNodeXml("after", Sphere));
+		return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(file))) +
+			meshNodeXml("after", ShippedSphere));
 	};
 }
 
@@ -154,7 +153,7 @@ FWrite gridScene(const char* marblesPerRow)
 			"<int name=\"MarblesPerRow\" value=\"" + marblesPerRow + "\" />"
 			"<float name=\"Width\" value=\"10\" /><float name=\"RowLength\" value=\"50\" />"
 			"<float name=\"Angle\" value=\"0\" /><float name=\"Offset\" value=\"0.2\" />"
-			"</attributes></node>\n" + meshNodeXml("after", Sphere));
+			"</attributes></node>\n" + meshNodeXml("after", ShippedSphere));
 	};
 }
 
@@ -170,7 +169,7 @@ FCheck lastMarbleAt(core::vector3df position)
 
 std::string nestedScene(const std::string&, video::IVideoDriver*)
 {
-	return nestedSceneXml(HostileNesting, true, Sphere);
+	return nestedSceneXml(HostileNesting, true, ShippedSphere);
 }
 
 void expectNestingCut(scene::ISceneManager* smgr)
@@ -312,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Data, HostileFont,
 TEST_F(OpenGLTest, UnclosedNestingAsTheInitialSceneLoadsDownToTheLimit)
 {
 	CScratchDataFolder folder("hostile_initial_nesting", { "scenes/four_obstacles.xml" });
-	writeTextFile(folder.getPath() + "/data/scenes/four_obstacles.xml", nestedSceneXml(HostileNesting, false, Sphere));
+	writeTextFile(folder.getPath() + "/data/scenes/four_obstacles.xml", nestedSceneXml(HostileNesting, false, ShippedSphere));
 	folder.enter();
 	{
 		CNoWaitClock clock;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 
+//! A mesh every scene of these tests can name: the bench's own marble.
+const char* const ShippedSphere = "data/objects/sphere.obj";
+
 //! Attributes a scene file must give: the loader takes missing ones as 0.
 inline const char* shownUnscaledXml()
 {
