@@ -10,6 +10,8 @@
 # engine folder (include/ and lib/) as its last line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/jobs.sh"
+# apply_engine_patches, engine_patch_stamp
+source "$(dirname "${BASH_SOURCE[0]}")/engine-patches.sh"
 
 IRR_VERSION=1.8.5
 IRR_MAX_TEXTURES=8
@@ -99,10 +101,16 @@ enable_source_lists() {
   apt_updated=0
 }
 
+# The engine folder holds the stamp of the patch series it was built with;
+# a changed series (or none) builds it again.
+engine_is_current() {
+  local dir="$1"
+  [ -f "$dir/lib/libIrrlicht.a" ] && [ -f "$dir/include/irrlicht.h" ] &&
+    [ "$(cat "$dir/PATCHES" 2>/dev/null)" = "$(engine_patch_stamp)" ]
+}
+
 build_engine() {
-  if [ -f "$ENGINE_DIR/lib/libIrrlicht.a" ] && [ -f "$ENGINE_DIR/include/irrlicht.h" ]; then
-    return 0
-  fi
+  engine_is_current "$ENGINE_DIR" && return 0
   enable_source_lists
   apt_update_once
   local work="$CACHE/src-$IRR_VERSION"
@@ -113,6 +121,7 @@ build_engine() {
   local src
   src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'irrlicht-*' | head -n 1)
   [ -n "$src" ] || { log "engine source not found"; exit 1; }
+  apply_engine_patches "$src" || exit 1
 
   local cfg="$src/include/IrrCompileConfig.h"
   # The file may have CRLF line endings; keep them.
@@ -128,6 +137,7 @@ build_engine() {
   cp "$src"/lib/Linux/libIrrlicht.a "$ENGINE_DIR/lib/"
   cp "$src"/include/*.h "$ENGINE_DIR/include/"
   echo "$IRR_VERSION $IRR_MAX_TEXTURES" > "$ENGINE_DIR/VERSION"
+  engine_patch_stamp > "$ENGINE_DIR/PATCHES"
   rm -rf "$work"
 }
 

@@ -85,12 +85,11 @@ build_googletest() {
 }
 
 build_windows_engine() {
-  if [ -f "$WINDOWS_ENGINE_DIR/lib/libIrrlicht.a" ] && [ -f "$WINDOWS_ENGINE_DIR/include/irrlicht.h" ]; then
-    return 0
-  fi
+  engine_is_current "$WINDOWS_ENGINE_DIR" && return 0
   local work="$WINDOWS_DIR/src-irrlicht" src
   src=$(fetch_source irrlicht "$IRR_VERSION" "$work")
   [ -n "$src" ] || { log "engine source not found"; exit 1; }
+  apply_engine_patches "$src" || exit 1
 
   local cfg="$src/include/IrrCompileConfig.h"
   # CRLF line endings: the pattern stops before the carriage return.
@@ -112,6 +111,7 @@ build_windows_engine() {
   cp "$src"/lib/Win32-gcc/libIrrlicht.a "$WINDOWS_ENGINE_DIR/lib/"
   cp "$src"/include/*.h "$WINDOWS_ENGINE_DIR/include/"
   echo "$IRR_VERSION $IRR_MAX_TEXTURES windows-x86_64" > "$WINDOWS_ENGINE_DIR/VERSION"
+  engine_patch_stamp > "$WINDOWS_ENGINE_DIR/PATCHES"
   rm -rf "$work"
 }
 
