@@ -1,0 +1,77 @@
+#include "TextureFile.h"
+
+#include <cstdio>
+#include <new>
+
+#include "CByteSinkWriteFile.h"
+#include "CReplacingFile.h"
+
+using namespace irr;
+
+namespace
+{
+const c8* const OutOfMemory = "not enough memory";
+const c8* const Unreadable = "the texture could not be read";
+const c8* const NotEncoded = "the image could not be encoded";
+
+//! Encodes the pixels of a locked texture where the driver keeps them: a
+//! copy of its own of a large map (1 GiB at the top quality) is one more
+//! than needed and may not fit. The engine's allocations throw when memory
+//! runs out. Returns why it failed, or null.
+const c8* encodeLockedPixels(video::IVideoDriver* driver, video::ITexture* texture, void* pixels,
+		const io::path& fileName, orbelix::engine::IByteSink& sink)
+{
+	const c8* failure = 0;
+	video::IImage* image = 0;
+	try
+	{
+		image = driver->createImageFromData(texture->getColorFormat(), texture->getSize(), pixels, true, false);
+		orbelix::engine::CByteSinkWriteFile file(fileName, sink);
+		if (!image || image->getPitch() != texture->getPitch())
+			failure = Unreadable;
+		else if (!driver->writeImageToFile(image, &file, 0))
+			failure = NotEncoded;
+	}
+	catch (const std::bad_alloc&)
+	{
+		failure = OutOfMemory;
+	}
+	if (image)
+		image->drop();
+	return failure;
+}
+
+const c8* encodeTexture(video::IVideoDriver* driver, video::ITexture* texture, const io::path& fileName,
+		orbelix::engine::IByteSink& sink)
+{
+	void* pixels = 0;
+	try
+	{
+		pixels = texture->lock(video::ETLM_READ_ONLY);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return OutOfMemory;
+	}
+	if (!pixels)
+		return Unreadable;
+	const c8* failure = encodeLockedPixels(driver, texture, pixels, fileName, sink);
+	texture->unlock();
+	return failure;
+}
+}
+
+bool saveTextureFile(video::IVideoDriver* driver, video::ITexture* texture, const io::path& fileName)
+{
+	CReplacingFile file(fileName.c_str());
+	if (file.isOpen())
+	{
+		const c8* failure = encodeTexture(driver, texture, fileName, file);
+		if (failure)
+			file.discard(failure);
+		else if (file.commit())
+			return true;
+	}
+	std::fprintf(stderr, "Could not save \"%s\": %s.\n", fileName.c_str(), file.getError().c_str());
+	return false;
+}
