@@ -33,7 +33,7 @@ const char* const SavedFile = "shadow_rtt.png";
 const char* const ErrorLineStart = "Could not save \"shadow_rtt.png\": ";
 //! A folder in which no one can create files.
 const char* const FolderWithoutFiles = "/proc";
-//! The "shadowmap" items: the near shadow map (4096 pixels square at the
+//! The "shadowmap" items: the near shadow map (2048 pixels square at the
 //! default quality) and the near light camera's view.
 const s32 NearSolidMapItem = 0;
 const s32 LightPerspectiveItem = 3;
@@ -317,7 +317,7 @@ TEST_F(SaveTexture, MemoryRunningOutFailsTheSaveOfAShadowMap)
 	const std::size_t refusedBefore = CFailingAllocations::getRefusedCount();
 	std::string errors;
 	{
-		// The map is 64 MiB; a 1 MiB block is more than is left.
+		// The map is 16 MiB; a 1 MiB block is more than is left.
 		CFailingAllocations outOfMemory(1024 * 1024);
 		errors = saveReadingErrors();
 	}
