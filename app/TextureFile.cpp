@@ -1,6 +1,7 @@
 #include "TextureFile.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "CByteSinkWriteFile.h"
@@ -13,6 +14,8 @@ namespace
 const c8* const OutOfMemory = "not enough memory";
 const c8* const Unreadable = "the texture could not be read";
 const c8* const NotEncoded = "the image could not be encoded";
+//! The driver reads textures back as 32-bit colours.
+const std::size_t BytesPerPixel = 4;
 
 //! Encodes the pixels of a locked texture where the driver keeps them: a
 //! copy of its own of a large map (1 GiB at the top quality) is one more
@@ -41,9 +44,31 @@ const c8* encodeLockedPixels(video::IVideoDriver* driver, video::ITexture* textu
 	return failure;
 }
 
+//! Whether the two copies of the pixels the save makes (the driver's, read
+//! back from the texture, and the encoder's) fit now. Checked ahead: the
+//! engine is built without exceptions, so when an allocation fails inside
+//! it, whatever it held at that moment is lost.
+bool haveRoomForCopies(std::size_t bytes)
+{
+	try
+	{
+		std::unique_ptr<c8[]> driverCopy(new c8[bytes]);
+		std::unique_ptr<c8[]> encoderCopy(new c8[bytes]);
+		return true;
+	}
+	catch (const std::bad_alloc&)
+	{
+		return false;
+	}
+}
+
 const c8* encodeTexture(video::IVideoDriver* driver, video::ITexture* texture, const io::path& fileName,
 		orbelix::engine::IByteSink& sink)
 {
+	const core::dimension2du size = texture->getSize();
+	if (!haveRoomForCopies((std::size_t)size.Width * size.Height * BytesPerPixel))
+		return OutOfMemory;
+
 	void* pixels = 0;
 	try
 	{
