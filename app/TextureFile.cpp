@@ -17,10 +17,28 @@ const c8* const NotEncoded = "the image could not be encoded";
 //! The driver reads textures back as 32-bit colours.
 const std::size_t BytesPerPixel = 4;
 
+//! Whether the two copies of the pixels the save makes (the driver's, read
+//! back from the texture, and the encoder's) fit now. Checked ahead: the
+//! engine is built without exceptions, so when an allocation fails inside
+//! it, whatever it held at that moment is lost.
+bool haveRoomForCopies(std::size_t bytes)
+{
+	try
+	{
+		std::unique_ptr<c8[]> driverCopy(new c8[bytes]);
+		std::unique_ptr<c8[]> encoderCopy(new c8[bytes]);
+		return true;
+	}
+	catch (const std::bad_alloc&)
+	{
+		return false;
+	}
+}
+
 //! Encodes the pixels of a locked texture where the driver keeps them: a
 //! copy of its own of a large map (1 GiB at the top quality) is one more
-//! than needed and may not fit. The engine's allocations throw when memory
-//! runs out. Returns why it failed, or null.
+//! than needed and may not fit. Memory can still run out meanwhile, and the
+//! engine's allocations then throw. Returns why it failed, or null.
 const c8* encodeLockedPixels(video::IVideoDriver* driver, video::ITexture* texture, void* pixels,
 		const io::path& fileName, orbelix::engine::IByteSink& sink)
 {
@@ -42,24 +60,6 @@ const c8* encodeLockedPixels(video::IVideoDriver* driver, video::ITexture* textu
 	if (image)
 		image->drop();
 	return failure;
-}
-
-//! Whether the two copies of the pixels the save makes (the driver's, read
-//! back from the texture, and the encoder's) fit now. Checked ahead: the
-//! engine is built without exceptions, so when an allocation fails inside
-//! it, whatever it held at that moment is lost.
-bool haveRoomForCopies(std::size_t bytes)
-{
-	try
-	{
-		std::unique_ptr<c8[]> driverCopy(new c8[bytes]);
-		std::unique_ptr<c8[]> encoderCopy(new c8[bytes]);
-		return true;
-	}
-	catch (const std::bad_alloc&)
-	{
-		return false;
-	}
 }
 
 const c8* encodeTexture(video::IVideoDriver* driver, video::ITexture* texture, const io::path& fileName,
