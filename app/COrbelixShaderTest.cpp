@@ -5,6 +5,7 @@
 #include "CDummySceneNodeFactory.h"
 #include "COrbelixShaders.h"
 #include "OrbelixEngine.h"
+#include "ProcessHeap.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
@@ -36,6 +37,9 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iViewButtons(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
+	// Maps given up on a quality change go back to the system.
+	returnLargeBlocksToSystem();
+
 	CDummySceneNodeFactory* factory = new CDummySceneNodeFactory(m_pSmgr);
 	m_pSmgr->registerSceneNodeFactory(factory);
 

@@ -11,6 +11,7 @@
 #include "COrbelixShaders.h"
 #include "GuiHelpers.h"
 #include "LightDirectionText.h"
+#include "TextureFile.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixMapView;
@@ -98,9 +99,6 @@ const c8 SceneSuffix[] = ".xml";
 const u32 SceneSuffixLength = sizeof(SceneSuffix) - 1;
 
 const c8* const SavedTextureFile = "shadow_rtt.png";
-// The image writer is chosen by the file's extension, so the file being
-// written keeps ".png".
-const c8* const SavedTextureTempFile = "shadow_rtt.tmp.png";
 
 template <class T, u32 N>
 u32 countOf(T (&)[N])
@@ -114,18 +112,44 @@ T* findPanelElement(gui::IGUIEnvironment* gui, const c8* name, gui::EGUI_ELEMENT
 	return static_cast<T*>(findGuiElement(name, type, gui->getRootGUIElement()));
 }
 
-//! Width and height of one panel row: 10/8 of the largest initial text.
-core::dimension2du measurePanelRow(gui::IGUIFont* font)
+//! Rows of the column that are not previews; the previews share one square.
+const u64 TextRowCount = PanelItemCount - PreviewCount;
+
+//! Height of the column from its first row to the bottom of its last, as
+//! addPanelElements lays it out.
+u64 panelColumnHeight(u64 w, u64 h)
 {
-	u32 width = 0;
-	u32 height = 0;
+	return (TextRowCount - 1) * (12 * h / 10) + h + w + h / 5;
+}
+
+//! Width and height of one panel row: 10/8 of the largest initial text, but
+//! never more than lets the strip and the column fit on the screen, whatever
+//! sizes the font reports (which also keeps the layout's arithmetic in range).
+core::dimension2du measurePanelRow(gui::IGUIFont* font, const core::dimension2du& screen)
+{
+	u64 width = 0;
+	u64 height = 0;
 	for (u32 i = 0; i < PanelItemCount; ++i)
 	{
 		const core::dimension2du size = font->getDimension(PanelItems[i].m_sText);
-		width = core::max_(width, size.Width);
-		height = core::max_(height, size.Height);
+		width = core::max_(width, (u64)size.Width);
+		height = core::max_(height, (u64)size.Height);
 	}
-	return core::dimension2du(width * 10 / 8, height * 10 / 8);
+	u64 w = width * 10 / 8;
+	u64 h = height * 10 / 8;
+
+	const u64 across = screen.Width > 2 * PanelMargin ? screen.Width - 2 * PanelMargin : 0;
+	const u64 down = screen.Height > 2 * PanelMargin ? screen.Height - 2 * PanelMargin : 0;
+	w = core::min_(w, across);
+	h = core::min_(h, down);
+	const u64 column = panelColumnHeight(w, h);
+	if (column > down)
+	{
+		// Both shrink alike, so the rows keep their proportions.
+		w = w * down / column;
+		h = h * down / column;
+	}
+	return core::dimension2du((u32)w, (u32)h);
 }
 
 //! One element per row below each other; the previews share one square.
@@ -171,6 +195,14 @@ void addComboItems(gui::IGUIComboBox* combo, const wchar_t* const* items, u32 co
 		combo->addItem(items[i], i);
 }
 
+//! A folder named like a scene would load nothing and a fifo would block the
+//! load for ever; a link counts as what it points to.
+bool isRegularFile(const io::path& name)
+{
+	std::error_code error;
+	return std::filesystem::is_regular_file(name.c_str(), error);
+}
+
 //! Lists "data/scenes" once, one item per ".xml" file, named without the suffix.
 void addSceneItems(io::IFileSystem* fs, gui::IGUIComboBox* sceneList)
 {
@@ -183,7 +215,8 @@ void addSceneItems(io::IFileSystem* fs, gui::IGUIComboBox* sceneList)
 		{
 			const io::path& name = files->getFileName(i);
 			if (name.size() > SceneSuffixLength
-					&& std::strcmp(name.c_str() + name.size() - SceneSuffixLength, SceneSuffix) == 0)
+					&& std::strcmp(name.c_str() + name.size() - SceneSuffixLength, SceneSuffix) == 0
+					&& isRegularFile(name))
 				sceneList->addItem(core::stringw(name.subString(0, name.size() - SceneSuffixLength)).c_str(), i);
 		}
 		files->drop();
@@ -199,18 +232,6 @@ void showOnlyPreview(gui::IGUIEnvironment* gui, s32 index)
 		if (preview)
 			preview->setVisible(k == index);
 	}
-}
-
-//! Writes the image to fileName through a temporary file beside it, so a
-//! failed write leaves an earlier file whole.
-void writeImageReplacing(video::IVideoDriver* driver, video::IImage* image, const c8* fileName, const c8* tempName)
-{
-	std::error_code error;
-	if (driver->writeImageToFile(image, tempName, 0))
-		std::filesystem::rename(tempName, fileName, error);
-	// Whatever is left of a failed write or rename goes.
-	if (std::filesystem::is_regular_file(tempName, error))
-		std::filesystem::remove(tempName, error);
 }
 }
 
@@ -228,7 +249,7 @@ void COrbelixShaderTest::buildPanel()
 		skin->setFont(font, gui::EGDF_DEFAULT);
 
 	// 3. Row size from the initial texts.
-	const core::dimension2du row = measurePanelRow(skin->getFont(gui::EGDF_DEFAULT));
+	const core::dimension2du row = measurePanelRow(skin->getFont(gui::EGDF_DEFAULT), m_pDrv->getScreenSize());
 	const s32 w = row.Width;
 	const s32 h = row.Height;
 	const s32 screenWidth = m_pDrv->getScreenSize().Width;
@@ -411,11 +432,7 @@ void COrbelixShaderTest::saveShownPreview()
 	if (!texture)
 		return;
 
-	video::IImage* image = m_pDrv->createImage(texture, core::position2di(0, 0), texture->getSize());
-	if (!image)
-		return;
-	writeImageReplacing(m_pDrv, image, SavedTextureFile, SavedTextureTempFile);
-	image->drop();
+	saveTextureFile(m_pDrv, texture, SavedTextureFile);
 }
 
 void COrbelixShaderTest::toggleShadowMapView(gui::IGUIElement* button)

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
 #include "TestDevices.h"
@@ -425,6 +429,14 @@ TEST_F(NullDeviceTest, SceneListHoldsTheXmlFilesOfTheScenesFolderOnly)
 	for (const char* name : { "a.xml", "b.XML", ".xml", "c.xml.bak", "xml" })
 		project.addScene(name);
 	std::filesystem::create_directory("data/scenes/folder");
+	// Only regular files: loading a folder gives nothing, reading a fifo
+	// waits for ever. A link counts as what it points to.
+	std::filesystem::create_directory("data/scenes/folder.xml");
+#ifndef _WIN32
+	ASSERT_EQ(mkfifo("data/scenes/pipe.xml", 0600), 0);
+	std::filesystem::create_symlink("a.xml", "data/scenes/linked.xml");
+	std::filesystem::create_symlink("folder.xml", "data/scenes/linked_folder.xml");
+#endif
 
 	COrbelixShaderTest bench(m_pDevice);
 	gui::IGUIComboBox* list = panelElement<gui::IGUIComboBox>(m_pDevice, "selectscene", gui::EGUIET_COMBO_BOX);
@@ -433,7 +445,7 @@ TEST_F(NullDeviceTest, SceneListHoldsTheXmlFilesOfTheScenesFolderOnly)
 	// system ignores case: "b.XML" arrives as "b.xml".
 	ASSERT_EQ(comboItems(list), (std::vector<std::string>{ "a", "b" }));
 #else
-	ASSERT_EQ(comboItems(list), std::vector<std::string>{ "a" });
+	ASSERT_EQ(comboItems(list), (std::vector<std::string>{ "a", "linked" }));
 #endif
 	EXPECT_EQ(list->getSelected(), 0);
 

@@ -71,6 +71,19 @@ std::string fileContents(const std::string& fileName)
 	std::ifstream file(fileName, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+//! Files of the working folder named like the saved one but not it: what a
+//! save could leave behind.
+u32 countSaveLeftovers()
+{
+	u32 count = 0;
+	for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("."))
+	{
+		const std::string name = entry.path().filename().string();
+		count += name.compare(0, 10, "shadow_rtt") == 0 && name != "shadow_rtt.png";
+	}
+	return count;
+}
 }
 
 TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
@@ -105,7 +118,7 @@ TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
 			differing += saved->getPixel(x, y).color != target.at(x, y).color;
 	EXPECT_EQ(differing, 0u);
 	saved->drop();
-	EXPECT_FALSE(std::filesystem::exists("shadow_rtt.tmp.png"));
+	EXPECT_EQ(countSaveLeftovers(), 0u);
 	std::filesystem::remove("shadow_rtt.png");
 }
 
@@ -116,32 +129,15 @@ TEST_F(OpenGLTest, FailedSaveLeavesTheEarlierFileWhole)
 	ASSERT_TRUE(bench.run());
 	chooseComboItem(m_pDevice, "shadowmap", LightPerspective);
 
-	// The write fails when the temporary file cannot be made; the move over
-	// the old one fails when that is a folder with a file in it.
-	struct SCase
-	{
-		const c8* what;
-		const c8* folder;
-		const c8* earlier;
-	};
-	const SCase cases[] =
-	{
-		{ "temporary file blocked", "shadow_rtt.tmp.png", "shadow_rtt.png" },
-		{ "target not replaceable", "shadow_rtt.png", "shadow_rtt.png/kept" },
-	};
-	for (const SCase& c : cases)
-	{
-		SCOPED_TRACE(c.what);
-		fs::create_directory(c.folder);
-		std::ofstream(c.earlier, std::ios::binary) << "earlier";
+	// The move over the old file fails when that is a folder with a file in it.
+	fs::create_directory("shadow_rtt.png");
+	std::ofstream("shadow_rtt.png/kept", std::ios::binary) << "earlier";
 
-		clickButton(m_pDevice, "save_rtt");
+	clickButton(m_pDevice, "save_rtt");
 
-		EXPECT_EQ(fileContents(c.earlier), "earlier");
-		EXPECT_FALSE(fs::is_regular_file("shadow_rtt.tmp.png"));
-		fs::remove_all(c.folder);
-		fs::remove_all(c.earlier);
-	}
+	EXPECT_EQ(fileContents("shadow_rtt.png/kept"), "earlier");
+	EXPECT_EQ(countSaveLeftovers(), 0u);
+	fs::remove_all("shadow_rtt.png");
 }
 
 TEST_F(OpenGLTest, PreviewAndViewerShowTheChosenTexture)

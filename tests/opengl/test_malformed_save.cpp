@@ -1,19 +1,24 @@
-// "Save Texture" where the file cannot be written. Tests run as root, for
-// whom permissions stop no write, so each case uses a place that cannot
-// take the file for any user.
+// "Save Texture" where the file cannot be written, or not all of it: the
+// earlier "shadow_rtt.png" stays byte for byte, nothing of the failed write
+// is left, one line on standard error says why, and the bench goes on.
+// Tests run as root, for whom permissions stop no write, so each case uses a
+// place that cannot take the file for any user.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
+#include "CFailingAllocations.h"
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "CScratchDataFolder.h"
@@ -25,9 +30,12 @@ using namespace irr;
 namespace
 {
 const char* const SavedFile = "shadow_rtt.png";
+const char* const ErrorLineStart = "Could not save \"shadow_rtt.png\": ";
 //! A folder in which no one can create files.
 const char* const FolderWithoutFiles = "/proc";
-//! The "shadowmap" item of the near light camera's view.
+//! The "shadowmap" items: the near shadow map (2048 pixels square at the
+//! default quality) and the near light camera's view.
+const s32 NearSolidMapItem = 0;
 const s32 LightPerspectiveItem = 3;
 
 std::string readFile(const std::string& name)
@@ -36,15 +44,21 @@ std::string readFile(const std::string& name)
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-//! While it lives, no file may grow beyond the given size, as on a full
-//! disk; writes past it fail instead of stopping the process.
+void writeFile(const std::string& name, const std::string& contents)
+{
+	std::ofstream(name, std::ios::binary) << contents;
+}
+
+//! While it lives, no file may grow beyond the given size. The signal the
+//! system sends past the limit keeps its default action, which ends the
+//! process: the bench itself has to keep it from doing so.
 class CFileSizeLimit
 {
 public:
 	explicit CFileSizeLimit(rlim_t bytes)
 	{
 		getrlimit(RLIMIT_FSIZE, &m_cPrevious);
-		m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+		m_pPreviousHandler = std::signal(SIGXFSZ, SIG_DFL);
 		rlimit limit = m_cPrevious;
 		limit.rlim_cur = bytes;
 		setrlimit(RLIMIT_FSIZE, &limit);
@@ -58,6 +72,57 @@ public:
 private:
 	rlimit m_cPrevious;
 	void (*m_pPreviousHandler)(int);
+};
+
+//! A small file system of its own (tmpfs) mounted on a new folder while the
+//! object lives; needs the right to mount, which the tests have as root.
+class CSmallFileSystem
+{
+public:
+	CSmallFileSystem(const std::string& folder, u32 bytes) : m_sFolder(folder)
+	{
+		std::filesystem::create_directory(m_sFolder);
+		const std::string options = "size=" + std::to_string(bytes);
+		m_bMounted = mount("tmpfs", m_sFolder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+		m_sError = m_bMounted ? "" : std::strerror(errno);
+	}
+	~CSmallFileSystem()
+	{
+		if (m_bMounted)
+			umount2(m_sFolder.c_str(), MNT_DETACH);
+		std::error_code error;
+		std::filesystem::remove(m_sFolder, error);
+	}
+
+	bool isMounted() const { return m_bMounted; }
+	const std::string& getError() const { return m_sError; }
+
+	u64 freeBytes() const
+	{
+		struct statvfs info;
+		return statvfs(m_sFolder.c_str(), &info) == 0 ? (u64)info.f_bavail * info.f_frsize : 0;
+	}
+
+	u32 blockSize() const
+	{
+		struct statvfs info;
+		return statvfs(m_sFolder.c_str(), &info) == 0 ? (u32)info.f_frsize : 0;
+	}
+
+	//! Fills the file system with a file of its own until bytes are free.
+	void leaveFree(u64 bytes)
+	{
+		const u64 fill = freeBytes() > bytes ? freeBytes() - bytes : 0;
+		std::ofstream filler(m_sFolder + "/filler", std::ios::binary);
+		const std::string block(blockSize(), '\0');
+		for (u64 written = 0; written < fill; written += block.size())
+			filler.write(block.data(), block.size());
+	}
+
+private:
+	std::string m_sFolder;
+	bool m_bMounted;
+	std::string m_sError;
 };
 
 class SaveTexture : public OpenGLTest
@@ -87,6 +152,38 @@ protected:
 		ASSERT_TRUE(m_pBench->run());
 	}
 
+	//! save(), returning what the bench wrote to standard error meanwhile.
+	std::string saveReadingErrors()
+	{
+		testing::internal::CaptureStderr();
+		save();
+		return testing::internal::GetCapturedStderr();
+	}
+
+	//! A first save that succeeds; returns the file it wrote.
+	std::string saveEarlierFile()
+	{
+		save();
+		const std::string earlier = readFile(SavedFile);
+		EXPECT_GT(earlier.size(), 8u) << "the first save wrote a picture";
+		return earlier;
+	}
+
+	//! The failure message is one line of its own.
+	static void expectOneErrorLine(const std::string& errors, const std::string& reason)
+	{
+		EXPECT_EQ(errors, ErrorLineStart + reason + ".\n");
+	}
+
+	//! The bench still draws and still saves.
+	void expectBenchGoesOn()
+	{
+		ASSERT_TRUE(m_pBench->run());
+		std::filesystem::remove(SavedFile);
+		save();
+		EXPECT_GT(readFile(SavedFile).size(), 8u);
+	}
+
 	std::set<std::string> entries() const { return CScratchDataFolder::listEntries(m_pFolder->getPath()); }
 
 	CNoWaitClock m_cClock;
@@ -99,10 +196,13 @@ TEST_F(SaveTexture, AFolderInTheFilesPlaceStaysAnEmptyFolder)
 {
 	std::filesystem::create_directory(SavedFile);
 	const std::set<std::string> before = entries();
-	save();
+	const std::string errors = saveReadingErrors();
 	EXPECT_TRUE(std::filesystem::is_directory(SavedFile));
 	EXPECT_TRUE(std::filesystem::is_empty(SavedFile));
 	EXPECT_EQ(entries(), before) << "nothing written";
+	expectOneErrorLine(errors, "Is a directory");
+	std::filesystem::remove(SavedFile);
+	expectBenchGoesOn();
 }
 
 TEST_F(SaveTexture, AWorkingDirectoryThatTakesNoFilesGetsNone)
@@ -110,23 +210,120 @@ TEST_F(SaveTexture, AWorkingDirectoryThatTakesNoFilesGetsNone)
 	const std::set<std::string> before = entries();
 	const std::filesystem::path previous = std::filesystem::current_path();
 	std::filesystem::current_path(FolderWithoutFiles);
-	save();
+	const std::string errors = saveReadingErrors();
 	const bool savedThere = std::filesystem::exists(std::string(FolderWithoutFiles) + "/" + SavedFile);
 	std::filesystem::current_path(previous);
 	EXPECT_FALSE(savedThere);
 	EXPECT_EQ(entries(), before) << "nothing written";
+	EXPECT_EQ(errors.compare(0, std::strlen(ErrorLineStart), ErrorLineStart), 0) << errors;
+	EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+	expectBenchGoesOn();
 }
 
-TEST_F(SaveTexture, AWriteThatFailsPartWayLeavesTheEarlierFileWhole)
+TEST_F(SaveTexture, AFileSizeLimitFailsTheSaveAndLeavesTheEarlierFileWhole)
 {
-	save();
-	const std::string earlier = readFile(SavedFile);
-	ASSERT_GT(earlier.size(), 8u) << "the first save wrote a picture";
+	const std::string earlier = saveEarlierFile();
 	const std::set<std::string> before = entries();
+	// Half way the write itself fails; one byte short only the last flush,
+	// as when a disk fills in its last block.
+	struct SCase
 	{
-		CFileSizeLimit full(earlier.size() / 2);
-		save();
+		const char* what;
+		rlim_t limit;
+	};
+	for (const SCase& c : { SCase{ "half of the file", earlier.size() / 2 }, SCase{ "all but one byte", earlier.size() - 1 } })
+	{
+		SCOPED_TRACE(c.what);
+		std::string errors;
+		{
+			CFileSizeLimit limit(c.limit);
+			errors = saveReadingErrors();
+		}
+		EXPECT_EQ(readFile(SavedFile), earlier);
+		EXPECT_EQ(entries(), before) << "nothing left of the failed write";
+		expectOneErrorLine(errors, "File too large");
 	}
+	expectBenchGoesOn();
+}
+
+TEST_F(SaveTexture, ADiskThatFillsUpInTheLastBlockKeepsTheEarlierFile)
+{
+	const std::string earlier = saveEarlierFile();
+	const u32 roomForTwo = (u32)earlier.size() * 2 + 64 * 1024;
+	CSmallFileSystem disk(m_pFolder->getPath() + "/disk", roomForTwo);
+	ASSERT_TRUE(disk.isMounted()) << "mounting a tmpfs: " << disk.getError();
+	const std::string savedOnDisk = m_pFolder->getPath() + "/disk/" + SavedFile;
+	writeFile(savedOnDisk, earlier);
+	// The same view saved again makes a file of the same size; all of it but
+	// its last block fits.
+	const u32 block = disk.blockSize();
+	disk.leaveFree((earlier.size() - 1) / block * block);
+	const std::set<std::string> before = CScratchDataFolder::listEntries(m_pFolder->getPath() + "/disk");
+
+	const std::filesystem::path previous = std::filesystem::current_path();
+	std::filesystem::current_path(m_pFolder->getPath() + "/disk");
+	const std::string errors = saveReadingErrors();
+	std::filesystem::current_path(previous);
+
+	EXPECT_EQ(readFile(savedOnDisk), earlier);
+	EXPECT_EQ(CScratchDataFolder::listEntries(m_pFolder->getPath() + "/disk"), before);
+	expectOneErrorLine(errors, "No space left on device");
+	expectBenchGoesOn();
+}
+
+TEST_F(SaveTexture, ALinkOrAUsersFileWhereTheTemporaryFileUsedToBeIsLeftAlone)
+{
+	namespace fs = std::filesystem;
+	// Outside the working folder, where a link could lead the write.
+	const std::string outside = testWorkingDirectory() + "/outside.png";
+	const std::string oldTemporaryName = "shadow_rtt.tmp.png";
+	struct SCase
+	{
+		const char* what;
+		bool link;
+	};
+	for (const SCase& c : { SCase{ "a user's file", false }, SCase{ "a link to a file outside", true } })
+	{
+		SCOPED_TRACE(c.what);
+		writeFile(outside, "the user's");
+		if (c.link)
+			fs::create_symlink(outside, oldTemporaryName);
+		else
+			fs::copy_file(outside, oldTemporaryName);
+		const std::set<std::string> before = entries();
+
+		const std::string errors = saveReadingErrors();
+
+		EXPECT_EQ(readFile(outside), "the user's");
+		EXPECT_EQ(readFile(oldTemporaryName), "the user's");
+		EXPECT_EQ(fs::is_symlink(oldTemporaryName), c.link);
+		EXPECT_GT(readFile(SavedFile).size(), 8u);
+		std::set<std::string> after = entries();
+		after.erase(SavedFile);
+		EXPECT_EQ(after, before) << "the saved file and nothing else is new";
+		EXPECT_EQ(errors, "");
+		fs::remove(oldTemporaryName);
+		fs::remove(SavedFile);
+	}
+	fs::remove(outside);
+}
+
+TEST_F(SaveTexture, MemoryRunningOutFailsTheSaveOfAShadowMap)
+{
+	const std::string earlier = saveEarlierFile();
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowmap", NearSolidMapItem));
+	ASSERT_TRUE(m_pBench->run());
+	const std::set<std::string> before = entries();
+	const std::size_t refusedBefore = CFailingAllocations::getRefusedCount();
+	std::string errors;
+	{
+		// The map is 16 MiB; a 1 MiB block is more than is left.
+		CFailingAllocations outOfMemory(1024 * 1024);
+		errors = saveReadingErrors();
+	}
+	EXPECT_GT(CFailingAllocations::getRefusedCount(), refusedBefore) << "the save needed a large block";
 	EXPECT_EQ(readFile(SavedFile), earlier);
-	EXPECT_EQ(entries(), before) << "nothing left of the failed write";
+	EXPECT_EQ(entries(), before);
+	expectOneErrorLine(errors, "not enough memory");
+	expectBenchGoesOn();
 }
