@@ -78,6 +78,14 @@ irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool 
 	return cursor->getPosition(updateCursor);
 }
 
+// 1.9 grabs the archive it is given.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive)
+{
+	const bool added = fileSystem->addFileArchive(archive);
+	archive->drop();
+	return added;
+}
+
 #else // 1.8
 
 bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
@@ -207,6 +215,16 @@ void updateMatrices(irr::scene::ICameraSceneNode* camera)
 irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool /*updateCursor*/)
 {
 	return cursor->getPosition();
+}
+
+// 1.8 keeps the archive it is given without grabbing it, and drops it when
+// it removes it or goes; refused, it is not kept.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive)
+{
+	const bool added = fileSystem->addFileArchive(archive);
+	if (!added)
+		archive->drop();
+	return added;
 }
 
 #endif

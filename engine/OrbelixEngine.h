@@ -74,6 +74,10 @@ void updateMatrices(irr::scene::ICameraSceneNode* camera);
 //! The cursor position; with updateCursor the device is asked afresh.
 irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool updateCursor);
 
+//! Adds an archive that the caller made with new; the file system then holds
+//! the only reference and drops it when it goes.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive);
+
 } // end namespace engine
 } // end namespace orbelix
 

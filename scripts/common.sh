@@ -3,12 +3,30 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_TYPE="${ORBELIX_BUILD_TYPE:-Release}"
 BUILD_DIR="${ORBELIX_BUILD_DIR:-$ROOT/build/$BUILD_TYPE}"
 
-build_project() {
+# Extra arguments go to CMake.
+configure_project() {
   local engine
   engine="$("$ROOT/scripts/setup-deps.sh" | tail -n 1)"
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DORBELIX_IRRLICHT_DIR="$engine" >/dev/null
+    -DORBELIX_IRRLICHT_DIR="$engine" "$@" >/dev/null
+}
+
+build_project() {
+  configure_project "$@"
   cmake --build "$BUILD_DIR" -j"$(nproc)" -- --no-print-directory >&2
+}
+
+# Sets FUZZ_CMAKE_ARGS: the fuzz targets with the instrumented engine when
+# clang's libFuzzer is there, none otherwise.
+FUZZ_CMAKE_ARGS=()
+fuzz_settings() {
+  local engine status=0
+  engine="$("$ROOT/scripts/setup-fuzz-engine.sh" | tail -n 1)" || status=$?
+  case "$status" in
+    0) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=ON -DORBELIX_FUZZ_IRRLICHT_DIR="$engine") ;;
+    2) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=OFF) ;;
+    *) return 1 ;;
+  esac
 }
 
 # Starts Xvfb on a display number of its own and exports DISPLAY. With

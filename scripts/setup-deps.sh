@@ -11,6 +11,11 @@ IRR_VERSION=1.8.5
 IRR_MAX_TEXTURES=8
 CACHE="${ORBELIX_CACHE:-$HOME/.cache/orbelix}"
 ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
+# Compiler and flags of the engine build; the instrumented fuzzing engine
+# (setup-fuzz-engine.sh) sets its own before calling build_engine.
+ENGINE_CC="${CC:-cc}"
+ENGINE_CXX="${CXX:-g++}"
+ENGINE_FLAGS="-O2 -fPIC"
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
@@ -22,6 +27,9 @@ PACKAGES=(
 )
 
 log() { echo "setup: $*" >&2; }
+
+# apply_engine_patches, engine_patch_stamp
+source "$(dirname "${BASH_SOURCE[0]}")/engine-patches.sh"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -77,7 +85,8 @@ build_engine() {
   fi
   enable_source_lists
   apt_update_once
-  local work="$CACHE/src-$IRR_VERSION"
+  # One source folder per engine folder: two engine builds never share one.
+  local work="$ENGINE_DIR.src"
   rm -rf "$work"
   mkdir -p "$work"
   log "fetching the engine's Debian source package"
@@ -90,11 +99,12 @@ build_engine() {
   # The file may have CRLF line endings; keep them.
   sed -i -E "s/(#define _IRR_MATERIAL_MAX_TEXTURES_)[[:space:]]+[0-9]+/\1 $IRR_MAX_TEXTURES/" "$cfg"
   grep -q "_IRR_MATERIAL_MAX_TEXTURES_ $IRR_MAX_TEXTURES" "$cfg" || { log "could not set texture layers"; exit 1; }
+  apply_engine_patches "$src"
 
   log "building the engine (static, $IRR_MAX_TEXTURES texture layers)"
   # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
   (cd "$src/source/Irrlicht" && \
-    NDEBUG=1 CXXFLAGS="-O2 -fPIC" CFLAGS="-O2 -fPIC" \
+    NDEBUG=1 CC="$ENGINE_CC" CXX="$ENGINE_CXX" CXXFLAGS="$ENGINE_FLAGS" CFLAGS="$ENGINE_FLAGS" \
     make -j"$(nproc)" staticlib >&2)
   mkdir -p "$ENGINE_DIR/lib" "$ENGINE_DIR/include"
   cp "$src"/lib/Linux/libIrrlicht.a "$ENGINE_DIR/lib/"
