@@ -44,13 +44,17 @@ done < "$TARGETS"
 wait
 
 # Fork mode's status line: "#EXECS: cov: ... oom/timeout/crash: O/T/C time: Ns ..."
-printf '%-6s %12s %8s %6s %8s %6s  %s\n' target executions exec/s crash timeout oom findings
+printf '%-6s %12s %8s %6s %8s %5s  %s\n' target executions exec/s crash timeout oom findings
 for name in "${chosen[@]}"; do
-  line="$(grep -E '^#[0-9]+: cov' "$FUZZ_DIR/$name/log" | tail -n 1)"
+  line="$(grep -E '^#[0-9]+: cov' "$FUZZ_DIR/$name/log" | tail -n 1 || true)"
+  if [ -z "$line" ]; then
+    printf '%-6s no status line: see %s\n' "$name" "$FUZZ_DIR/$name/log"
+    continue
+  fi
   execs="$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$line")"
   secs="$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<<"$line")"
   IFS=/ read -r oom timeout crash <<<"$(sed -E 's#.*oom/timeout/crash: ([0-9]+/[0-9]+/[0-9]+).*#\1#' <<<"$line")"
-  printf '%-6s %12s %8s %6s %8s %6s  %s\n' "$name" "$execs" "$((execs / (secs > 0 ? secs : 1)))" \
+  printf '%-6s %12s %8s %6s %8s %5s  %s\n' "$name" "$execs" "$((execs / (secs > 0 ? secs : 1)))" \
     "$crash" "$timeout" "$oom" "$FUZZ_DIR/$name/findings"
 done
 echo "fuzz: replay one with $HARNESS_DIR/fuzz_NAME_loader FILE; minimise it with -minimize_crash=1 -runs=20000 -exact_artifact_path=tests/fuzz/crashes/NAME/WHAT FILE" >&2

@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	video::IVideoDriver* driver = device->getVideoDriver();
 	inputArchive()->setContents(data, size);
 
-	gui->removeFont(gui->getFont(InputName));
+	// Loaded, it is cached under its name: the next input would not load.
+	gui::IGUIFont* font = gui->getFont(InputName);
+	if (font)
+		gui->removeFont(font);
 	// Input the XML reader refuses is tried as an image font: its texture
 	// would be cached under the input's name and answer for the next input.
 	if (video::ITexture* texture = driver->findTexture(InputName))
