@@ -15,12 +15,22 @@ CFuzzEngine::CFuzzEngine()
 	// Every rejected input would log; at millions of inputs that is the run.
 	params.LoggingLevel = ELL_NONE;
 	m_pDevice = createDeviceEx(params);
-	m_pDevice->getFileSystem()->changeWorkingDirectoryTo(ORBELIX_SOURCE_DIR);
+	m_sStartFolder = m_pDevice->getFileSystem()->getWorkingDirectory();
 }
 
 CFuzzEngine::~CFuzzEngine()
 {
 	m_pDevice->drop();
+}
+
+void CFuzzEngine::enterProjectFolder()
+{
+	m_pDevice->getFileSystem()->changeWorkingDirectoryTo(ORBELIX_SOURCE_DIR);
+}
+
+void CFuzzEngine::leaveProjectFolder()
+{
+	m_pDevice->getFileSystem()->changeWorkingDirectoryTo(m_sStartFolder);
 }
 
 io::IReadFile* CFuzzEngine::createMemoryFile(const uint8_t* data, size_t size, const io::path& fileName) const

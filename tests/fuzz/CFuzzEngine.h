@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-//! A quiet null device that works in the project folder, so the file names
-//! in the shipped data (meshes, textures, the font's texture) resolve as they
-//! do for the program. Created on first use, dropped at exit; each harness
+//! A quiet null device. Created on first use, dropped at exit; each harness
 //! leaves it as it found it after every input.
 class CFuzzEngine
 {
@@ -16,6 +14,13 @@ public:
 	static CFuzzEngine& get();
 
 	irr::IrrlichtDevice* getDevice() const { return m_pDevice; }
+
+	//! Loaders work in the project folder, so the file names in the shipped
+	//! data (meshes, textures, the font's texture) resolve as they do for the
+	//! program. Only while an input loads: libFuzzer opens the files it was
+	//! given, relative to the folder it was started in, between inputs.
+	void enterProjectFolder();
+	void leaveProjectFolder();
 
 	//! The input as a file of the given name, without a copy: the caller
 	//! drops it before the input goes away.
@@ -32,6 +37,7 @@ private:
 	CFuzzEngine& operator=(const CFuzzEngine&) = delete;
 
 	irr::IrrlichtDevice* m_pDevice;
+	irr::io::path m_sStartFolder;
 };
 
 #endif

@@ -24,13 +24,16 @@ static CMemoryArchive* inputArchive()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	IrrlichtDevice* device = CFuzzEngine::get().getDevice();
+	CFuzzEngine& engine = CFuzzEngine::get();
+	IrrlichtDevice* device = engine.getDevice();
 	gui::IGUIEnvironment* gui = device->getGUIEnvironment();
 	video::IVideoDriver* driver = device->getVideoDriver();
 	inputArchive()->setContents(data, size);
 
 	// Loaded, it is cached under its name: the next input would not load.
+	engine.enterProjectFolder();
 	gui::IGUIFont* font = gui->getFont(InputName);
+	engine.leaveProjectFolder();
 	if (font)
 		gui->removeFont(font);
 	// Input the XML reader refuses is tried as an image font: its texture

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CFuzzEngine& engine = CFuzzEngine::get();
 	scene::IMeshLoader* loader = engine.getMeshLoader(InputName);
 	io::IReadFile* file = engine.createMemoryFile(data, size, InputName);
+	engine.enterProjectFolder();
 	scene::IAnimatedMesh* mesh = loader->createMesh(file);
+	engine.leaveProjectFolder();
 	if (mesh)
 		mesh->drop();
 	file->drop();

@@ -23,9 +23,12 @@ static scene::ISceneManager* sceneManager()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+	CFuzzEngine& engine = CFuzzEngine::get();
 	scene::ISceneManager* smgr = sceneManager();
-	io::IReadFile* file = CFuzzEngine::get().createMemoryFile(data, size, InputName);
+	io::IReadFile* file = engine.createMemoryFile(data, size, InputName);
+	engine.enterProjectFolder();
 	smgr->loadScene(file);
+	engine.leaveProjectFolder();
 	file->drop();
 	// Meshes and textures stay cached, as they do between the program's scenes.
 	smgr->clear();
