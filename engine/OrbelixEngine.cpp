@@ -126,6 +126,14 @@ void disableDepth(irr::video::SMaterial& material)
 	material.ZWriteEnable = irr::video::EZW_OFF;
 }
 
+// 1.9 grabs the archive it is given.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive)
+{
+	const bool added = fileSystem->addFileArchive(archive);
+	archive->drop();
+	return added;
+}
+
 #else // 1.8
 
 bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,
@@ -262,6 +270,16 @@ void disableDepth(irr::video::SMaterial& material)
 {
 	material.ZBuffer = irr::video::ECFN_NEVER;
 	material.ZWriteEnable = false;
+}
+
+// 1.8 keeps the archive it is given without grabbing it, and drops it when
+// it removes it or goes; refused, it is not kept.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive)
+{
+	const bool added = fileSystem->addFileArchive(archive);
+	if (!added)
+		archive->drop();
+	return added;
 }
 
 #endif

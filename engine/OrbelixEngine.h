@@ -84,6 +84,10 @@ irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool 
 //! finished frame as the GUI does.
 void disableDepth(irr::video::SMaterial& material);
 
+//! Adds an archive that the caller made with new; the file system then holds
+//! the only reference and drops it when it goes.
+bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive);
+
 } // end namespace engine
 } // end namespace orbelix
 

@@ -16,18 +16,43 @@ build_logged() {
   fi
 }
 
-# Builds the given targets (default: all of them).
-build_project() {
-  local engine build_log="$BUILD_DIR/build.log"
+# Configures the build folder; extra arguments go to CMake. The output goes
+# to the build log.
+configure_project() {
+  local engine
   engine="$("$ROOT/scripts/setup-deps.sh" | tail -n 1)"
-  echo "build: building the bench into $BUILD_DIR (${*:-all targets}; log: $build_log)" >&2
+  BUILD_LOG="$BUILD_DIR/build.log"
   mkdir -p "$BUILD_DIR"
-  : >"$build_log"
-  build_logged "$build_log" cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DORBELIX_IRRLICHT_DIR="$engine"
+  : >"$BUILD_LOG"
+  build_logged "$BUILD_LOG" cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+    -DORBELIX_IRRLICHT_DIR="$engine" "$@"
+}
+
+# Builds the given targets (default: all of them) of the configured folder.
+build_targets() {
+  echo "build: building the bench into $BUILD_DIR (${*:-all targets}; log: $BUILD_LOG)" >&2
   local targets=()
   [ "$#" -eq 0 ] || targets=(--target "$@")
-  build_logged "$build_log" cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}" -- --no-print-directory
+  build_logged "$BUILD_LOG" cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}" -- --no-print-directory
+}
+
+# Configures and builds the given targets (default: all of them).
+build_project() {
+  configure_project
+  build_targets "$@"
+}
+
+# Sets FUZZ_CMAKE_ARGS: the fuzz targets with the instrumented engine when
+# clang's libFuzzer is there, none otherwise.
+FUZZ_CMAKE_ARGS=()
+fuzz_settings() {
+  local engine status=0
+  engine="$("$ROOT/scripts/setup-fuzz-engine.sh" | tail -n 1)" || status=$?
+  case "$status" in
+    0) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=ON -DORBELIX_FUZZ_IRRLICHT_DIR="$engine") ;;
+    2) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=OFF) ;;
+    *) return 1 ;;
+  esac
 }
 
 # Starts Xvfb on a display number of its own and exports DISPLAY. With

@@ -17,6 +17,11 @@ IRR_VERSION=1.8.5
 IRR_MAX_TEXTURES=8
 CACHE="${ORBELIX_CACHE:-$HOME/.cache/orbelix}"
 ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
+# Compiler and flags of the engine build; the instrumented fuzzing engine
+# (setup-fuzz-engine.sh) sets its own before calling build_engine.
+ENGINE_CC="${CC:-cc}"
+ENGINE_CXX="${CXX:-g++}"
+ENGINE_FLAGS="-O2 -fPIC"
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
@@ -113,7 +118,8 @@ build_engine() {
   engine_is_current "$ENGINE_DIR" && return 0
   enable_source_lists
   apt_update_once
-  local work="$CACHE/src-$IRR_VERSION"
+  # One source folder per engine folder: two engine builds never share one.
+  local work="$ENGINE_DIR.src"
   rm -rf "$work"
   mkdir -p "$work"
   log "fetching the engine's Debian source package"
@@ -131,7 +137,7 @@ build_engine() {
   log "building the engine (static, $IRR_MAX_TEXTURES texture layers)"
   # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
   (cd "$src/source/Irrlicht" && \
-    NDEBUG=1 CXXFLAGS="-O2 -fPIC" CFLAGS="-O2 -fPIC" \
+    NDEBUG=1 CC="$ENGINE_CC" CXX="$ENGINE_CXX" CXXFLAGS="$ENGINE_FLAGS" CFLAGS="$ENGINE_FLAGS" \
     make -j"$JOBS" staticlib >&2)
   mkdir -p "$ENGINE_DIR/lib" "$ENGINE_DIR/include"
   cp "$src"/lib/Linux/libIrrlicht.a "$ENGINE_DIR/lib/"

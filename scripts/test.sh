@@ -4,10 +4,16 @@
 #
 #   ORBELIX_BUILD_TYPE=Sanitize   address, undefined-behaviour and leak checks
 #   ORBELIX_TEST_VERBOSE=1        keep the engine's warnings in the output
+#
+# With clang's libFuzzer at hand it also runs each engine loader's fuzz
+# target for a fixed number of inputs (label "fuzz"); scripts/fuzz.sh runs
+# them longer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-build_project
+fuzz_settings
+configure_project "${FUZZ_CMAKE_ARGS[@]}"
+build_targets
 use_llvmpipe
 start_xvfb
 trap stop_xvfb EXIT

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the engine a second time for fuzzing: Debian's source with our patch
+# series and 8 texture layers, as setup-deps.sh builds it, but compiled by
+# clang with libFuzzer's coverage and the address and undefined-behaviour
+# sanitizers. The folder is named for the series, so a changed series builds
+# a new one.
+#
+# Prints the engine folder as its last line. Exits with 2, building nothing,
+# when clang or its libFuzzer run-time is not there.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# build_engine with its fetch, texture layers and patches; log, as_root, ...
+source "$ROOT/scripts/setup-deps.sh"
+log_into "$CACHE/setup-fuzz.log"
+
+FUZZ_FLAGS="-O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr"
+
+libfuzzer_links() {
+  local probe
+  probe="$(mktemp -d)"
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' > "$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local status=$?
+  rm -rf "$probe"
+  return $status
+}
+
+command -v clang++ >/dev/null || { log "no clang: no fuzz targets"; exit 2; }
+if ! libfuzzer_links; then
+  # Debian ships clang's libFuzzer run-time apart from the compiler.
+  major="$(clang++ -dumpversion | cut -d. -f1)"
+  log "installing libFuzzer for clang $major"
+  apt_update_once
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "libclang-rt-$major-dev" >&2 || true
+  libfuzzer_links || { log "clang cannot link libFuzzer: no fuzz targets"; exit 2; }
+fi
+
+ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES-fuzz-$(engine_patch_stamp)"
+ENGINE_CC=clang
+ENGINE_CXX=clang++
+ENGINE_FLAGS="$FUZZ_FLAGS"
+start=$SECONDS
+if [ ! -f "$ENGINE_DIR/lib/libIrrlicht.a" ]; then
+  build_engine
+  # The harnesses are compiled with the same instrumentation.
+  echo "$FUZZ_FLAGS" > "$ENGINE_DIR/COMPILE_FLAGS"
+  log "instrumented engine built in $((SECONDS - start)) s"
+fi
+echo "$ENGINE_DIR"
