@@ -10,6 +10,13 @@
 set(ORBELIX_IRRLICHT_DIR "$ENV{HOME}/.cache/orbelix/irrlicht-1.8.5-tex8" CACHE PATH "Irrlicht engine folder")
 option(ORBELIX_IRRLICHT_STATIC "The engine library is static" ON)
 
+# Another folder than at the last configure: find the engine there afresh,
+# not the one the cache remembers.
+if(NOT "${ORBELIX_IRRLICHT_DIR}" STREQUAL "${_ORBELIX_IRRLICHT_DIR_USED}")
+  unset(IRRLICHT_INCLUDE_DIR CACHE)
+  unset(IRRLICHT_LIBRARY CACHE)
+endif()
+
 # The folder is named outright: a cross-build must not look for it below its
 # target root.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h
@@ -21,6 +28,7 @@ find_library(IRRLICHT_LIBRARY NAMES Irrlicht
 if(NOT IRRLICHT_INCLUDE_DIR OR NOT IRRLICHT_LIBRARY)
   message(FATAL_ERROR "Irrlicht not found in ORBELIX_IRRLICHT_DIR=${ORBELIX_IRRLICHT_DIR}; run scripts/setup-deps.sh")
 endif()
+set(_ORBELIX_IRRLICHT_DIR_USED "${ORBELIX_IRRLICHT_DIR}" CACHE INTERNAL "The engine folder of the last configure")
 
 add_library(Irrlicht::Irrlicht UNKNOWN IMPORTED)
 set_target_properties(Irrlicht::Irrlicht PROPERTIES
