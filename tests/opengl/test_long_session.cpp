@@ -47,8 +47,8 @@ const u32 FramesPerVisit = 2;
 //! Growth of resident memory, measured as the system counts it (the C
 //! allocator's free pages not handed back): below 1 MiB when the maps given
 //! up go back to the system; left in the allocator's heap, they kept some
-//! 100 MiB after the first measured cycle. One map at the default quality
-//! is 16 MiB.
+//! 80 MiB after the first measured cycle and more after each later one. One
+//! map at the default quality is 16 MiB.
 const long CycleResidentGrowthBoundKiB = 32 * 1024;
 //! Growth of the live heap: none, but for a few allocations.
 const size_t CycleLiveHeapGrowthBoundBytes = 4 * 1024 * 1024;
