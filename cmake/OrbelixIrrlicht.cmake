@@ -10,6 +10,14 @@
 set(ORBELIX_IRRLICHT_DIR "$ENV{HOME}/.cache/orbelix/irrlicht-1.8.5-tex8" CACHE PATH "Irrlicht engine folder")
 option(ORBELIX_IRRLICHT_STATIC "The engine library is static" ON)
 
+# Another folder (the instrumented engine of a new patch series, say) is
+# searched afresh, not answered from the old folder's cached finds.
+if(NOT "${ORBELIX_IRRLICHT_DIR}" STREQUAL "${_ORBELIX_IRRLICHT_SEARCHED_DIR}")
+  unset(IRRLICHT_INCLUDE_DIR CACHE)
+  unset(IRRLICHT_LIBRARY CACHE)
+  set(_ORBELIX_IRRLICHT_SEARCHED_DIR "${ORBELIX_IRRLICHT_DIR}" CACHE INTERNAL "")
+endif()
+
 # The folder is named outright: a cross-build must not look for it below its
 # target root.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h
