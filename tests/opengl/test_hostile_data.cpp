@@ -114,6 +114,14 @@ std::string overlongIndexScene(const std::string& folder, video::IVideoDriver*)
 	return sceneXml(meshNodeXml("hostile", hostilePath("overlong.obj")) + meshNodeXml("after", ShippedSphere));
 }
 
+//! A scene of the mesh node "after", then the text tail where the file ends.
+FWrite cutScene(const char* tail)
+{
+	return [tail](const std::string&, video::IVideoDriver*) {
+		return "<?xml version=\"1.0\"?>\n<irr_scene>\n" + meshNodeXml("after", ShippedSphere) + tail;
+	};
+}
+
 //! A sphere "hostile" textured with a PNG of the given size, then "after".
 FWrite pngScene(const char* file, std::function<core::dimension2du(video::IVideoDriver*)> size, u32 rows)
 {
@@ -194,6 +202,9 @@ const SSceneCase SceneCases[] = {
 	{ "ObjOverlongIndex", overlongIndexScene, { "after" }, nullptr },
 	// A face without corners is passed over; the quad after it loads.
 	{ "ObjEmptyFace", meshFixture("empty_face.obj"), { "hostile", "after" }, nullptr },
+	// A scene cut short inside a comment or a tag keeps what came before.
+	{ "SceneCutInComment", cutScene("<!-- cut sh"), { "after" }, nullptr },
+	{ "SceneCutInTag", cutScene("<node type=\"mesh\"><attributes><string na"), { "after" }, nullptr },
 	{ "PngSizeWraps", pngScene("wraps.png", wrappingSize, 2), { "hostile", "after" }, checkTextureRefused },
 	{ "PngTallerThanTextures", pngScene("tall.png", tallerThanTextures, 0), { "hostile", "after" },
 		checkTextureRefused },
