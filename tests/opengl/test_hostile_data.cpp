@@ -114,6 +114,14 @@ std::string overlongIndexScene(const std::string& folder, video::IVideoDriver*)
 	return sceneXml(meshNodeXml("hostile", hostilePath("overlong.obj")) + meshNodeXml("after", ShippedSphere));
 }
 
+//! A scene of the mesh node "after", then the text tail where the file ends.
+FWrite cutScene(const char* tail)
+{
+	return [tail](const std::string&, video::IVideoDriver*) {
+		return "<?xml version=\"1.0\"?>\n<irr_scene>\n" + meshNodeXml("after", ShippedSphere) + tail;
+	};
+}
+
 //! A sphere "hostile" textured with a PNG of the given size, then "after".
 FWrite pngScene(const char* file, std::function<core::dimension2du(video::IVideoDriver*)> size, u32 rows)
 {
@@ -143,6 +151,20 @@ void checkTextureRefused(IrrlichtDevice* device)
 	scene::ISceneNode* node = device->getSceneManager()->getSceneNodeFromName("hostile");
 	ASSERT_NE(node, nullptr);
 	EXPECT_EQ(node->getMaterial(0).getTexture(0), nullptr);
+}
+
+//! The node "hostile" shows the fixture's quad: two triangles.
+void checkQuad(IrrlichtDevice* device)
+{
+	scene::ISceneNode* node = device->getSceneManager()->getSceneNodeFromName("hostile");
+	ASSERT_NE(node, nullptr);
+	ASSERT_EQ(node->getType(), scene::ESNT_MESH);
+	scene::IMesh* mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
+	ASSERT_NE(mesh, nullptr);
+	u32 indices = 0;
+	for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+		indices += mesh->getMeshBuffer(i)->getIndexCount();
+	EXPECT_EQ(indices, 6u);
 }
 
 FWrite gridScene(const char* marblesPerRow)
@@ -194,6 +216,11 @@ const SSceneCase SceneCases[] = {
 	{ "ObjOverlongIndex", overlongIndexScene, { "after" }, nullptr },
 	// A face without corners is passed over; the quad after it loads.
 	{ "ObjEmptyFace", meshFixture("empty_face.obj"), { "hostile", "after" }, nullptr },
+	// An OBJ whose last line has no newline loads whole.
+	{ "ObjLastLineUnended", meshFixture("last_line_unended.obj"), { "hostile", "after" }, checkQuad },
+	// A scene cut short inside a comment or a tag keeps what came before.
+	{ "SceneCutInComment", cutScene("<!-- cut sh"), { "after" }, nullptr },
+	{ "SceneCutInTag", cutScene("<node type=\"mesh\"><attributes><string na"), { "after" }, nullptr },
 	{ "PngSizeWraps", pngScene("wraps.png", wrappingSize, 2), { "hostile", "after" }, checkTextureRefused },
 	{ "PngTallerThanTextures", pngScene("tall.png", tallerThanTextures, 0), { "hostile", "after" },
 		checkTextureRefused },
