@@ -3,6 +3,8 @@
 #include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 
+#include <string>
+
 using namespace irr;
 
 namespace orbelix
@@ -59,6 +61,10 @@ const SUniformName UniformNames[] = {
 	{ "vLight", false }, { "iNoTextures", false },
 };
 
+//! The scene programs compile in the shadow mode they serve; the files
+//! default to the highest.
+const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
+
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
 const s32 ColorGroupUserData = 6;
@@ -83,7 +89,10 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 		m_aTextureUnits[i] = i;
 	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		m_aShadowUnits[i] = 7 - i;
-	for (s32 program = 0; program < ESHM_COUNT; ++program)
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
+			m_aVariants[material][mode] = -1;
+	for (s32 program = 0; program < PROGRAM_COUNT; ++program)
 	{
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
 			m_aUniforms[program][i] = -1;
@@ -103,6 +112,60 @@ void COrbelixShaderCallback::createMaterials()
 				scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
 				this, source.baseMaterial, source.userData);
 	}
+}
+
+namespace
+{
+// The file with the mode's define right after its first line, the #version
+// line, which has to stay first; empty if the file cannot be read.
+std::string readVariantSource(io::IFileSystem* fileSystem, const c8* path, s32 mode)
+{
+	io::IReadFile* file = fileSystem->createAndOpenFile(path);
+	if (!file)
+		return std::string();
+	std::string text(static_cast<size_t>(file->getSize()), '\0');
+	const bool read = text.empty() || static_cast<long>(file->read(&text[0], text.size())) == file->getSize();
+	file->drop();
+	const size_t lineEnd = text.find('\n');
+	if (!read || lineEnd == std::string::npos)
+		return std::string();
+	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
+}
+} // end anonymous namespace
+
+void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
+{
+	video::IGPUProgrammingServices* gpu = m_pDriver->getGPUProgrammingServices();
+	for (const SShaderMaterialSource& source : ShaderMaterials)
+	{
+		if (source.material > ESHM_TRANSPARENT)
+			continue;
+		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
+		{
+			const std::string vertex = readVariantSource(fileSystem, source.vertexFile, mode);
+			const std::string pixel = readVariantSource(fileSystem, source.pixelFile, mode);
+			if (vertex.empty() || pixel.empty())
+				continue;
+			m_aVariants[source.material][mode] = gpu->addHighLevelShaderMaterial(
+					vertex.c_str(), "main", video::EVST_VS_1_1,
+					pixel.c_str(), "main", video::EPST_PS_1_1,
+					0, "main", video::EGST_GS_4_0,
+					scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
+					this, source.baseMaterial, source.userData);
+		}
+	}
+}
+
+s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode) const
+{
+	if (materialType == -1 || mode < 0 || mode >= VARIANT_MODE_COUNT)
+		return materialType;
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+	{
+		if (m_aMaterials[material] == materialType && m_aVariants[material][mode] != -1)
+			return m_aVariants[material][mode];
+	}
+	return materialType;
 }
 
 s32 COrbelixShaderCallback::getMaterial(EShaderMaterial material) const
@@ -156,6 +219,12 @@ void COrbelixShaderCallback::OnSetMaterial(const video::SMaterial& material)
 	{
 		if (m_aMaterials[i] != -1 && m_aMaterials[i] == static_cast<s32>(material.MaterialType))
 			m_iBoundProgram = i;
+	}
+	for (s32 i = 0; i < VARIANT_COUNT; ++i)
+	{
+		const s32 variant = m_aVariants[i / VARIANT_MODE_COUNT][i % VARIANT_MODE_COUNT];
+		if (variant != -1 && variant == static_cast<s32>(material.MaterialType))
+			m_iBoundProgram = ESHM_COUNT + i;
 	}
 }
 

@@ -33,8 +33,17 @@ public:
 
 	//! Builds the eight materials from data/shaders; call once.
 	void createMaterials();
+	//! Per scene material, one program for each lower shadow mode, built
+	//! from the same files with that mode compiled in: on a CPU rasteriser
+	//! every lookup a program holds costs, taken or not. Call once, after
+	//! createMaterials.
+	void createModeVariants(irr::io::IFileSystem* fileSystem);
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
+	//! The type to draw a material type with in a shadow mode: a scene
+	//! material's program for that mode, the type itself for any other
+	//! type, mode, or a program that failed to build.
+	irr::s32 getDrawnMaterial(irr::s32 materialType, irr::s32 mode) const;
 
 	void setShadowMode(irr::s32 mode);
 	void setRenderPass(irr::s32 pass);
@@ -73,6 +82,12 @@ private:
 	//! The material's own textures and the six maps, each on its unit.
 	enum { TEXTURE_UNIT_COUNT = 3, SHADOW_UNIT_COUNT = 6 };
 
+	//! The scene materials (ESHM_SOLID_ONE_TEXTURE to ESHM_TRANSPARENT) have
+	//! a program per mode below the highest; their named program serves that.
+	enum { SCENE_MATERIAL_COUNT = 4, VARIANT_MODE_COUNT = 3,
+		VARIANT_COUNT = SCENE_MATERIAL_COUNT * VARIANT_MODE_COUNT,
+		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT };
+
 	static EUniformGroup getUniformGroup(irr::s32 userData);
 	irr::s32 findBoundProgram(irr::s32 userData) const;
 	static irr::s32 getTextureCount(irr::s32 userData);
@@ -84,6 +99,8 @@ private:
 
 	irr::video::IVideoDriver* m_pDriver; // not grabbed
 	irr::s32 m_aMaterials[ESHM_COUNT];
+	//! Variant ids, [scene material][mode]; -1 where none was built.
+	irr::s32 m_aVariants[SCENE_MATERIAL_COUNT][VARIANT_MODE_COUNT];
 	irr::s32 m_aTextureUnits[TEXTURE_UNIT_COUNT];
 	irr::s32 m_aShadowUnits[SHADOW_UNIT_COUNT];
 	irr::s32 m_iRttSize;
@@ -95,11 +112,12 @@ private:
 	irr::core::matrix4 m_mFarProj;
 	irr::core::matrix4 m_mFarView;
 	irr::core::vector3df m_vLight;
-	//! Uniform ids per program, indexed by EShaderMaterial: on 1.9 an id is
-	//! a place in one program's uniform list, so programs never share ids
-	//! and each declares only what it uses.
-	irr::s32 m_aUniforms[ESHM_COUNT][UNIFORM_COUNT];
-	bool m_abUniformsFound[ESHM_COUNT];
+	//! Uniform ids per program, indexed by EShaderMaterial, then the
+	//! variants from ESHM_COUNT on: on 1.9 an id is a place in one program's
+	//! uniform list, so programs never share ids and each declares only what
+	//! it uses.
+	irr::s32 m_aUniforms[PROGRAM_COUNT][UNIFORM_COUNT];
+	bool m_abUniformsFound[PROGRAM_COUNT];
 	//! The program the engine announced last, -1 before any.
 	irr::s32 m_iBoundProgram;
 };

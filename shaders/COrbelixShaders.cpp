@@ -95,6 +95,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	{
 		m_pCallback = new COrbelixShaderCallback(m_pDriver, side);
 		m_pCallback->createMaterials();
+		m_pCallback->createModeVariants(m_pDevice->getFileSystem());
 		m_pCallback->setShadowMode(mode);
 	}
 

@@ -261,10 +261,17 @@ bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
 	return false;
 }
 
+// The scene programs built for the mode drawn: they hold no lookup of a
+// map that mode leaves unread.
 void COrbelixShaders::applyRenderMaterials()
 {
 	showRegisteredNodes();
-	setMaterialTypes(&SMaterialEntry::renderType);
+	for (SNodeEntry& entry : m_vNodes)
+	{
+		for (const SMaterialEntry& material : entry.materials)
+			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+					m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode));
+	}
 }
 
 void COrbelixShaders::restoreMaterials()

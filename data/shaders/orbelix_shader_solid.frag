@@ -21,6 +21,13 @@
 //                                opacity (units 5, 2)
 // Writes:   gl_FragColor: material colour x (ambient + diffuse light that
 //           reaches the point); alpha from the textures and vertex colour.
+// Define:   SHADOW_MODE, which the program inserts after the #version line:
+//           the highest iShadowMode this build serves. Lookups of maps above
+//           it are left out, as on a CPU rasteriser a lookup costs even
+//           where no fragment takes its branch. Unset, it serves every mode.
+#ifndef SHADOW_MODE
+#define SHADOW_MODE 3
+#endif
 
 uniform sampler2D tTexture1;
 uniform sampler2D tTexture2;
@@ -122,14 +129,18 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, v
 			float receiver = coord.z - bias - slope * texelDepth * (length(texel - point) + 0.5);
 
 			vec3 light = vec3(step(receiver, unpackDepth(texture2D(solidMap, uv))));
+#if SHADOW_MODE >= 2
 			if (iShadowMode >= 2)
 			{
 				float behind = step(unpackDepth(texture2D(transMap, uv)), receiver);
 				vec3 through = vec3(0.0);
+#if SHADOW_MODE >= 3
 				if (iShadowMode >= 3)
 					through = transmission(texture2D(colourMap, uv));
+#endif
 				light *= mix(vec3(1.0), through, behind);
 			}
+#endif
 			sum += weightX * weightY * light;
 		}
 	}
@@ -176,8 +187,10 @@ void main()
 	// Surfaces turned away from the light get ambient light only, so they
 	// need no lookup.
 	vec3 light = vec3(max(facing, 0.0));
+#if SHADOW_MODE >= 1
 	if (iShadowMode > 0 && facing > 0.0)
 		light *= shadowLight(facing);
+#endif
 
 	gl_FragColor = vec4(colour.rgb * (Ambient + (1.0 - Ambient) * light), colour.a);
 }

@@ -8,10 +8,15 @@
 //           mLightMatrix     near light camera's projection x view x world
 //           mLightMatrixFar  far light camera's projection x view x world
 //           iRttSize         side of the shadow maps in pixels
-// Writes:   gl_Position; for the fragment stage the world position and
-//           normal, the point in both light cameras' clip space, the depth a surface at 45
-//           degrees to the light gains across one texel of each cascade,
-//           both texture coordinates and the vertex colour.
+// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag
+// Writes:   gl_Position; for the fragment stage the normal, both texture
+//           coordinates and the vertex colour; and, for the shadow lookups
+//           (SHADOW_MODE 1 and up), the world position, the point in both
+//           light cameras' clip space and the depth a surface at 45 degrees
+//           to the light gains across one texel of each cascade.
+#ifndef SHADOW_MODE
+#define SHADOW_MODE 3
+#endif
 
 uniform mat4 mWorldViewProj;
 uniform mat4 mWorld;
@@ -51,11 +56,13 @@ mat3 normalTransform(mat3 world)
 void main()
 {
 	gl_Position = mWorldViewProj * gl_Vertex;
-	vWorldPosition = (mWorld * gl_Vertex).xyz;
 	vNormal = normalTransform(mat3(mWorld[0].xyz, mWorld[1].xyz, mWorld[2].xyz)) * gl_Normal;
+#if SHADOW_MODE >= 1
+	vWorldPosition = (mWorld * gl_Vertex).xyz;
 	vNearPosition = mLightMatrix * gl_Vertex;
 	vFarPosition = mLightMatrixFar * gl_Vertex;
 	vTexelDepth = vec2(texelDepth(mLightMatrix), texelDepth(mLightMatrixFar));
+#endif
 	vTexCoord0 = gl_MultiTexCoord0.xy;
 	vTexCoord1 = gl_MultiTexCoord1.xy;
 	vColor = gl_Color;

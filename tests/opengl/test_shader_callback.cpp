@@ -5,6 +5,8 @@
 // OpenGL driver keeps real transforms, which the null driver does not.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -285,5 +287,63 @@ TEST_F(ShaderCallbackTest, CapturesTakeOnlyCamerasAndTheFarOneLeavesTheLight)
 	scene::ICameraSceneNode* still = m_pSmgr->addCameraSceneNode(0, core::vector3df(1, 2, 3), core::vector3df(1, 2, 3), -1, false);
 	callback->captureNearCamera(still);
 	EXPECT_EQ(callback->getLight(), core::vector3df(0, 0, 0));
+	callback->drop();
+}
+
+TEST_F(ShaderCallbackTest, ScenesDrawEachModeBelowTheTopWithItsOwnProgram)
+{
+	using orbelix::shaders::EShaderMaterial;
+	COrbelixShaderCallback* callback = new COrbelixShaderCallback(m_pDriver, 1024);
+	callback->createMaterials();
+	callback->createModeVariants(m_pDevice->getFileSystem());
+
+	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
+	{
+		SCOPED_TRACE(material);
+		const s32 named = callback->getMaterial(static_cast<EShaderMaterial>(material));
+		ASSERT_NE(named, -1);
+		std::vector<s32> drawn;
+		for (s32 mode = 0; mode < 3; ++mode)
+		{
+			drawn.push_back(callback->getDrawnMaterial(named, mode));
+			EXPECT_NE(drawn.back(), named) << mode;
+			EXPECT_NE(m_pDriver->getMaterialRenderer(drawn.back()), nullptr) << mode;
+		}
+		EXPECT_TRUE(drawn[0] != drawn[1] && drawn[1] != drawn[2] && drawn[0] != drawn[2]);
+		EXPECT_EQ(callback->getDrawnMaterial(named, 3), named);
+	}
+	// Other types, the shadow-pass programs among them, are drawn as they are.
+	const s32 depth = callback->getMaterial(orbelix::shaders::ESHM_DEPTH);
+	EXPECT_EQ(callback->getDrawnMaterial(depth, 0), depth);
+	EXPECT_EQ(callback->getDrawnMaterial(video::EMT_SOLID, 1), video::EMT_SOLID);
+	callback->drop();
+}
+
+TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
+{
+	using orbelix::shaders::EShaderMaterial;
+	COrbelixShaderCallback* callback = new COrbelixShaderCallback(m_pDriver, 1024);
+	callback->createMaterials();
+
+	// The mode programs are read from a folder whose fragment stage does not compile.
+	const std::filesystem::path folder = "broken-mode-programs";
+	std::filesystem::create_directories(folder / "data" / "shaders");
+	std::filesystem::copy_file("data/shaders/orbelix_shader_solid.vert", folder / "data" / "shaders" / "orbelix_shader_solid.vert",
+			std::filesystem::copy_options::overwrite_existing);
+	std::ofstream(folder / "data" / "shaders" / "orbelix_shader_solid.frag")
+			<< "#version 120\nvoid main() { gl_FragColor = undeclaredColour; }\n";
+	io::IFileSystem* fileSystem = m_pDevice->getFileSystem();
+	const io::path home = fileSystem->getWorkingDirectory();
+	ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(folder.string().c_str()));
+	callback->createModeVariants(fileSystem);
+	fileSystem->changeWorkingDirectoryTo(home);
+
+	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
+	{
+		const s32 named = callback->getMaterial(static_cast<EShaderMaterial>(material));
+		ASSERT_NE(named, -1);
+		for (s32 mode = 0; mode <= 3; ++mode)
+			EXPECT_EQ(callback->getDrawnMaterial(named, mode), named) << material << " in mode " << mode;
+	}
 	callback->drop();
 }

@@ -352,3 +352,68 @@ TEST_F(OpenGLTest, ProgramsOfOneGroupGetTheirUniformsWhicheverIsBoundFirst)
 	EXPECT_NEAR(frame.meanLuminance(around(scene.toScreen(core::vector3df(30, 0, 0)), 3)), 200.0f, 4.0f);
 	keepFrame(m_pDriver, frame, "shared_uniforms");
 }
+
+TEST_F(OpenGLTest, BelowTheTopModeTheSceneDrawsWithItsModesProgramAndTheSamePixels)
+{
+	// Below mode 3 the scene programs are builds without the lookups of the
+	// maps the mode leaves unread (in Off, without any): they draw what the
+	// full program draws in that mode.
+	for (EShadowMode mode : { ESM_OFF, ESM_SOLID, ESM_SOLID_TRANSPARENT, ESM_TRANSPARENT_COLOR })
+	{
+		SCOPED_TRACE(modeName(mode));
+		CShadowTestScene scene(m_pDevice, mode, ESQ_LOW);
+		scene::IMeshSceneNode* ground = scene.addGround(2000.0f);
+		scene.registerNode(ground);
+		scene.registerNode(scene.addBox(20.0f, core::vector3df(0, 30, 0)));
+		const io::path glass = core::stringc("variant-glass-") + core::stringc(static_cast<s32>(mode));
+		scene.registerNode(scene.addPane(30.0f, core::vector3df(40, 20, 0),
+				scene.makeTexture(glass, video::SColor(128, 255, 64, 0))));
+		scene.shaders()->initLightCameras();
+		scene.shaders()->setLightDirection(Overhead);
+		scene.setViewer(ViewerPosition, ViewerTarget);
+		const s32 full = scene.shaders()->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
+
+		scene.shaders()->applyRenderMaterials();
+		const s32 drawn = ground->getMaterial(0).MaterialType;
+		scene.shaders()->restoreMaterials();
+		if (mode == ESM_TRANSPARENT_COLOR)
+		{
+			EXPECT_EQ(drawn, full);
+		}
+		else
+		{
+			EXPECT_NE(drawn, full);
+		}
+		ASSERT_NE(m_pDriver->getMaterialRenderer(drawn), nullptr);
+
+		const SPixels own = scene.renderFrame();
+
+		// The same frame with the full program put back after the switch.
+		orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
+				video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);
+		scene.shaders()->renderShadowMaps();
+		scene.shaders()->applyRenderMaterials();
+		for (const SNodeEntry& entry : scene.shaders()->getNodes())
+		{
+			for (const SMaterialEntry& material : entry.materials)
+			{
+				if (material.renderType == full)
+					entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(full);
+			}
+		}
+		m_pSmgr->drawAll();
+		scene.shaders()->restoreMaterials();
+		const SPixels reference = readBackBuffer(m_pDriver);
+		m_pDriver->endScene();
+
+		ASSERT_FALSE(own.empty());
+		EXPECT_TRUE(own.colors == reference.colors);
+		// The frame shows the shadows the mode draws.
+		if (mode != ESM_OFF)
+		{
+			EXPECT_LT(own.meanLuminance(around(scene.toScreen(core::vector3df(0, 0, 0)), 3)),
+					0.5f * litGround(scene));
+		}
+		keepFrame(m_pDriver, own, "mode_program_" + modeName(mode));
+	}
+}
