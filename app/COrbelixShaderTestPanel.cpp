@@ -280,13 +280,14 @@ void COrbelixShaderTest::buildPanel()
 	const s32 top = screenHeight / 2 - side / 2;
 	m_pShadowMapView = CMapViewImage::addTo(m_pGui, core::recti(left, top, left + side, top + side), m_pShaders, mapView);
 	mapView->drop(); // the images hold it
-	m_pShadowMapView->setImage(m_pShaders->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID));
 	m_pShadowMapView->setVisible(false);
 	m_pShadowMapView->setScaleImage(true);
 	m_pShadowMapView->setUseAlphaChannel(false);
 
-	// 8. Previews and the light-perspective render targets.
+	// 8. Previews and the light-perspective render targets; every image
+	// takes its item's texture (the viewer the near solid map).
 	setUpPreviews();
+	refreshPreviews();
 
 	// 9. Combo box items.
 	gui::IGUIComboBox* combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowquality", gui::EGUIET_COMBO_BOX);
@@ -333,9 +334,6 @@ void COrbelixShaderTest::setUpPreviews()
 
 		preview->setScaleImage(true);
 		preview->setUseAlphaChannel(false);
-		video::ITexture* texture = getPreviewTexture(k);
-		if (texture)
-			preview->setImage(texture);
 	}
 }
 

@@ -116,9 +116,8 @@ void COrbelixShaderCallback::createMaterials()
 
 namespace
 {
-// The file with the mode's define right after its first line, the #version
-// line, which has to stay first; empty if the file cannot be read.
-std::string readVariantSource(io::IFileSystem* fileSystem, const c8* path, s32 mode)
+// The whole file; empty if it cannot be read.
+std::string readShaderFile(io::IFileSystem* fileSystem, const c8* path)
 {
 	io::IReadFile* file = fileSystem->createAndOpenFile(path);
 	if (!file)
@@ -126,8 +125,15 @@ std::string readVariantSource(io::IFileSystem* fileSystem, const c8* path, s32 m
 	std::string text(static_cast<size_t>(file->getSize()), '\0');
 	const bool read = text.empty() || static_cast<long>(file->read(&text[0], text.size())) == file->getSize();
 	file->drop();
+	return read ? text : std::string();
+}
+
+// The source with the mode's define right after its first line, the
+// #version line, which has to stay first; empty without such a line.
+std::string withModeDefine(std::string text, s32 mode)
+{
 	const size_t lineEnd = text.find('\n');
-	if (!read || lineEnd == std::string::npos)
+	if (lineEnd == std::string::npos)
 		return std::string();
 	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
 }
@@ -140,10 +146,12 @@ void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
 	{
 		if (source.material > ESHM_TRANSPARENT)
 			continue;
+		const std::string vertexFile = readShaderFile(fileSystem, source.vertexFile);
+		const std::string pixelFile = readShaderFile(fileSystem, source.pixelFile);
 		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
 		{
-			const std::string vertex = readVariantSource(fileSystem, source.vertexFile, mode);
-			const std::string pixel = readVariantSource(fileSystem, source.pixelFile, mode);
+			const std::string vertex = withModeDefine(vertexFile, mode);
+			const std::string pixel = withModeDefine(pixelFile, mode);
 			if (vertex.empty() || pixel.empty())
 				continue;
 			m_aVariants[source.material][mode] = gpu->addHighLevelShaderMaterial(

@@ -73,6 +73,7 @@ core::recti findFootprint(const core::matrix4& toClip, const core::vector3df* co
 	}
 	return core::recti(pixels[0], pixels[1], pixels[2], pixels[3]);
 }
+
 //! Half the depth of the window a depth map is shown over, in ranges of its
 //! cascade: a flat ground that fills the map under the default light spans
 //! about 0.65 on either side of the middle.
