@@ -3,6 +3,7 @@
 // COrbelixShadowPass.cpp.
 #include "COrbelixShaders.h"
 
+#include "MaterialCutOut.h"
 #include "ShadowConstants.h"
 
 using namespace irr;
@@ -234,6 +235,7 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		entry = &m_vNodes.back();
 	}
 
+	video::SMaterial& material = node->getMaterial(materialIndex);
 	SMaterialEntry types = { materialIndex, getShaderMaterial(ESHM_DEPTH), SkippedInMap, SkippedInMap,
 		renderMaterial, 0 };
 	if (renderMaterial == AlphaChannelMaterial)
@@ -242,8 +244,11 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		types.transMapType = getShaderMaterial(ESHM_DEPTH);
 		types.colorMapType = getShaderMaterial(ESHM_TRANSPARENT_COLOR);
 	}
+	// The cut-out costs a texture lookup per fragment: an opaque material
+	// whose texture cannot cut anything is drawn without it, to the same depths.
+	else if (!canCutOut(m_pDriver, material))
+		types.solidMapType = getShaderMaterial(ESHM_DEPTH_NO);
 
-	video::SMaterial& material = node->getMaterial(materialIndex);
 	types.initialType = material.MaterialType;
 	for (SMaterialEntry& registered : entry->materials)
 	{

@@ -19,6 +19,10 @@ const irr::f32 LightFarPlane = 2000.0f;
 const irr::s32 NearRenderPass = 0;
 const irr::s32 FarRenderPass = 1;
 
+//! Texels with less alpha cast no shadow: the cut-out of the depth and
+//! transparent-colour programs (CutOutAlpha in their fragment files).
+const irr::f32 CutOutAlpha = 0.1f;
+
 //! Pose of a light camera before it is fitted to a viewer.
 const irr::core::vector3df DefaultLightPosition(366.0f, 859.0f, -410.0f);
 const irr::core::vector3df DefaultLightTarget(312.5f, 738.1f, -350.0f);

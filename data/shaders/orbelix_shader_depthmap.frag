@@ -16,7 +16,8 @@ varying float vDepth;
 varying vec2 vTexCoord;
 
 // Must match the cut-out of orbelix_shader_tcolor.frag, so colour and depth
-// maps cover the same texels.
+// maps cover the same texels, and CutOutAlpha of the shader manager, which
+// draws opaque materials without a texel below it with depthmap_no.frag.
 const float CutOutAlpha = 0.1;
 
 // Exact in 32-bit floats: every step is an integer below 2^24 scaled by a

@@ -201,6 +201,7 @@ TEST_F(OpenGLTest, RegistryChoosesMapTypesByKindAndKeepsOneEntryPerMaterial)
 	CShadowTestScene scene(m_pDevice, ESM_TRANSPARENT_COLOR, ESQ_POOR);
 	COrbelixShaders* shaders = scene.shaders();
 	const s32 depth = shaders->getShaderMaterial(ESHM_DEPTH);
+	const s32 depthNoCutOut = shaders->getShaderMaterial(ESHM_DEPTH_NO);
 	const s32 colour = shaders->getShaderMaterial(ESHM_TRANSPARENT_COLOR);
 	const s32 solidShader = shaders->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
 
@@ -219,7 +220,8 @@ TEST_F(OpenGLTest, RegistryChoosesMapTypesByKindAndKeepsOneEntryPerMaterial)
 
 	struct SExpected { const SMaterialEntry& entry; s32 solid, trans, color, render, initial; };
 	const SExpected expected[] = {
-		{ boxEntry.materials[0], depth, video::EMT_TRANSPARENT_ADD_COLOR, video::EMT_TRANSPARENT_ADD_COLOR, solidShader, video::EMT_SOLID },
+		// The box's opaque grey cannot cut anything out.
+		{ boxEntry.materials[0], depthNoCutOut, video::EMT_TRANSPARENT_ADD_COLOR, video::EMT_TRANSPARENT_ADD_COLOR, solidShader, video::EMT_SOLID },
 		{ paneEntry.materials[0], video::EMT_TRANSPARENT_ADD_COLOR, depth, colour, video::EMT_TRANSPARENT_ALPHA_CHANNEL, video::EMT_TRANSPARENT_ALPHA_CHANNEL },
 	};
 	for (const SExpected& e : expected)
@@ -240,7 +242,7 @@ TEST_F(OpenGLTest, RegistryChoosesMapTypesByKindAndKeepsOneEntryPerMaterial)
 	ASSERT_EQ(shaders->getNodes()[0].materials.size(), 1u);
 	const SMaterialEntry& again = shaders->getNodes()[0].materials[0];
 	EXPECT_EQ(again.renderType, video::EMT_SOLID);
-	EXPECT_EQ(again.solidMapType, depth);
+	EXPECT_EQ(again.solidMapType, depthNoCutOut);
 	EXPECT_EQ(again.initialType, video::EMT_LIGHTMAP);
 	EXPECT_EQ(box->getMaterial(0).getTexture(7), nullptr);
 	EXPECT_EQ(shaders->getNodes().size(), 2u);
@@ -265,6 +267,41 @@ TEST_F(OpenGLTest, RegistryChoosesMapTypesByKindAndKeepsOneEntryPerMaterial)
 	EXPECT_EQ(shaders->getLightCameraNear(), nullptr);
 	EXPECT_EQ(shaders->getLightCameraFar(), nullptr);
 	EXPECT_EQ(countCameras(m_pSmgr->getRootSceneNode()), 2u); // forgotten, not removed
+}
+
+TEST_F(OpenGLTest, OpaqueMaterialsTakeTheCutOutDepthProgramOnlyWhereTheirTextureCanCut)
+{
+	// The cut-out drops texels whose alpha is below 0.1, that is 25 of 255 and less.
+	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_POOR);
+	COrbelixShaders* shaders = scene.shaders();
+	const s32 depth = shaders->getShaderMaterial(ESHM_DEPTH);
+	const s32 depthNoCutOut = shaders->getShaderMaterial(ESHM_DEPTH_NO);
+
+	struct SCase { const char* name; video::ITexture* texture; video::E_TEXTURE_CLAMP wrap; s32 expected; };
+	const SCase cases[] = {
+		{ "opaque", scene.makeTexture("opaque", video::SColor(255, 200, 200, 200)), video::ETC_REPEAT, depthNoCutOut },
+		{ "no texture", 0, video::ETC_REPEAT, depthNoCutOut },
+		{ "lowest alpha kept", scene.makeTexture("alpha 26", video::SColor(26, 200, 200, 200)), video::ETC_REPEAT, depthNoCutOut },
+		{ "highest alpha cut", scene.makeTexture("alpha 25", video::SColor(25, 200, 200, 200)), video::ETC_REPEAT, depth },
+		{ "one stripe cut", scene.makeStripes("stripes", 2, video::SColor(255, 90, 60, 30)), video::ETC_REPEAT, depth },
+		// Filtering at the edge blends in the border colour, whose alpha is 0.
+		{ "opaque, clamped to the border", scene.makeTexture("opaque clamped", video::SColor(255, 200, 200, 200)), video::ETC_CLAMP, depth },
+	};
+	for (const SCase& c : cases)
+	{
+		scene::IMeshSceneNode* box = scene.addBox(10.0f, core::vector3df(0, 0, 0));
+		box->setMaterialTexture(0, c.texture);
+		box->getMaterial(0).TextureLayer[0].TextureWrapU = c.wrap;
+		shaders->addNodeMaterial(box, 0, shaders->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE));
+		const SMaterialEntry& entry = shaders->getNodes().back().materials[0];
+		EXPECT_EQ(entry.solidMapType, c.expected) << c.name;
+		EXPECT_EQ(entry.transMapType, video::EMT_TRANSPARENT_ADD_COLOR) << c.name;
+	}
+
+	// Alpha-channel materials keep the cut-out in their own maps, whatever their texture.
+	scene::IMeshSceneNode* pane = scene.addPane(10.0f, core::vector3df(0, 20, 0), scene.makeTexture("opaque blue", video::SColor(255, 0, 0, 255)));
+	shaders->addNodeMaterial(pane, 0, video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+	EXPECT_EQ(shaders->getNodes().back().materials[0].transMapType, depth);
 }
 
 TEST_F(OpenGLTest, LightCamerasStartInTheDefaultPose)

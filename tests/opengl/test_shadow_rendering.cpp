@@ -296,6 +296,40 @@ TEST_F(OpenGLTest, AlphaChannelCastersShadowByTheirTexture)
 	}
 }
 
+TEST_F(OpenGLTest, OpaqueCastersCutOutByTheirTextureAndPlainOnesCastWhole)
+{
+	// An opaque grate (bars and open stripes, drawn as a solid material) and
+	// a plain box, each floating over the ground, in the solid maps only.
+	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_LOMID);
+	scene.registerNode(scene.addGround(2000.0f));
+	scene::IMeshSceneNode* grate = scene.addPane(40.0f, core::vector3df(-30, 30, 0),
+			scene.makeStripes("opaque grate", 4, video::SColor(255, 90, 60, 30)));
+	grate->setMaterialType(video::EMT_SOLID);
+	scene.registerNode(grate);
+	scene::IMeshSceneNode* box = scene.addBox(10.0f, core::vector3df(30, 30, 0));
+	scene.registerNode(box);
+	ASSERT_EQ(scene.shaders()->getNodes().size(), 3u);
+	EXPECT_EQ(scene.shaders()->getNodes()[1].materials[0].solidMapType, scene.shaders()->getShaderMaterial(ESHM_DEPTH));
+	EXPECT_EQ(scene.shaders()->getNodes()[2].materials[0].solidMapType, scene.shaders()->getShaderMaterial(ESHM_DEPTH_NO));
+
+	scene.shaders()->initLightCameras();
+	scene.shaders()->setLightDirection(Overhead);
+	scene.setViewer(ViewerPosition, ViewerTarget);
+	const SPixels frame = scene.renderFrame();
+	const f32 open = frame.meanLuminance(around(scene.toScreen(core::vector3df(0, 0, 0)), 3));
+
+	f32 stripes[4];
+	for (int i = 0; i < 4; ++i)
+		stripes[i] = frame.meanLuminance(around(scene.toScreen(core::vector3df(-45.0f + 10.0f * i, 0, 0)), 1));
+	for (int i = 0; i < 4; ++i)
+	{
+		const bool bar = stripes[i] < stripes[i ^ 1];
+		EXPECT_NEAR(stripes[i], bar ? 70.0f : open, 4.0f) << "stripe " << i;
+	}
+	EXPECT_NEAR(frame.meanLuminance(around(scene.toScreen(core::vector3df(30, 0, 0)), 3)), 70.0f, 4.0f);
+	keepFrame(m_pDriver, frame, "opaque_cut_out");
+}
+
 TEST_F(OpenGLTest, SceneMaterialsCombineAsManyTexturesAsTheyHave)
 {
 	// The ground's own second texture halves its colour, a third is never
