@@ -55,15 +55,22 @@ enum EFloorPass
 	EFP_COLOUR_ALPHA_FAR,
 	EFP_COLOUR_OPAQUE_NEAR,
 	EFP_COLOUR_OPAQUE_FAR,
+	EFP_SCISSORED_LOW,
+	EFP_SCISSORED_HIGH,
 	EFP_COUNT
 };
+
+//! Shares of the map the two scissored clears cover: the line through them
+//! meets the whole clear's cost at the break-even share.
+const double ScissoredShares[2] = { 0.25, 0.5 };
 
 const char* const FloorPassNames[EFP_COUNT] = {
 	"clear, colour and depth", "clear, depth only",
 	"depth-only fill, opaque casters, near", "depth-only fill, opaque casters, far",
 	"depth-only fill, cut-out casters, near", "depth-only fill, cut-out casters, far",
 	"packed-colour fill, cut-out casters, near", "packed-colour fill, cut-out casters, far",
-	"packed-colour fill, opaque casters, near", "packed-colour fill, opaque casters, far"
+	"packed-colour fill, opaque casters, near", "packed-colour fill, opaque casters, far",
+	"scissored clear, colour and depth, 25 % of the map", "scissored clear, colour and depth, 50 % of the map"
 };
 
 //! Everything measured at one quality.
@@ -120,6 +127,20 @@ SPassTime sumOfFloors(const SQualityRun& run, int modeIndex, bool packed)
 	return sum;
 }
 
+//! The share of the map at which a scissored colour and depth clear costs
+//! the CPU time of a whole one, on the line through the two measured
+//! shares; -1 where the line does not rise.
+double scissoredBreakEven(const SQualityRun& run)
+{
+	const double low = run.floors[EFP_SCISSORED_LOW].median().cpuMs;
+	const double high = run.floors[EFP_SCISSORED_HIGH].median().cpuMs;
+	const double whole = run.floors[EFP_CLEAR_COLOUR].median().cpuMs;
+	const double perShare = (high - low) / (ScissoredShares[1] - ScissoredShares[0]);
+	if (perShare <= 0.0)
+		return -1.0;
+	return ScissoredShares[0] + (whole - low) / perShare;
+}
+
 int modeIndexOf(EShadowMode mode)
 {
 	for (int i = 0; i < ModeCount; ++i)
@@ -131,7 +152,7 @@ int modeIndexOf(EShadowMode mode)
 }
 
 //! Each floor pass once, each timed on its own.
-void sampleFloorPasses(CFloorPasses& floors, scene::ICameraSceneNode* nearCamera,
+void sampleFloorPasses(CFloorPasses& floors, s32 side, scene::ICameraSceneNode* nearCamera,
 		scene::ICameraSceneNode* farCamera, CTimeSeries* samples)
 {
 	CStopwatch watch;
@@ -151,6 +172,11 @@ void sampleFloorPasses(CFloorPasses& floors, scene::ICameraSceneNode* nearCamera
 	timed(EFP_COLOUR_ALPHA_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_ALPHA_CHANNEL); });
 	timed(EFP_COLOUR_OPAQUE_NEAR, [&]() { floors.fillPackedColour(nearCamera, ECK_OPAQUE); });
 	timed(EFP_COLOUR_OPAQUE_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_OPAQUE); });
+	for (int i = 0; i < 2; ++i)
+	{
+		const s32 rows = static_cast<s32>(side * ScissoredShares[i]);
+		timed(static_cast<EFloorPass>(EFP_SCISSORED_LOW + i), [&]() { floors.clearRegion(core::recti(0, 0, side, rows)); });
+	}
 	floors.endPasses();
 }
 
@@ -239,7 +265,8 @@ void CBench::measureModes()
 			}
 			// The light cameras stand as the last shadow pass fitted them.
 			for (unsigned i = 0; floorsMade && i < framesPerRound(); ++i)
-				sampleFloorPasses(floors, shaders->getLightCameraNear(), shaders->getLightCameraFar(), run.floors);
+				sampleFloorPasses(floors, static_cast<s32>(shaders::COrbelixShaders::getShadowMapSize(run.quality)),
+						shaders->getLightCameraNear(), shaders->getLightCameraFar(), run.floors);
 		}
 		const SProcessMemory usage = readProcessMemory();
 		memory.addRow({ qualityLabel(run.quality), std::to_string(run.maps[0]),
@@ -313,6 +340,12 @@ void CBench::measureModes()
 		std::vector<std::string> row(1, "step: main draw in mode Off (no map lookups)");
 		for (const SQualityRun& run : runs)
 			row.push_back(wallAndCpu(run.steps[modeIndexOf(shaders::ESM_OFF)].medianOf(EFS_MAIN_DRAW)));
+		passes.addRow(row);
+	}
+	{
+		std::vector<std::string> row(1, "scissored clear as dear as a whole one, share of the map (CPU)");
+		for (const SQualityRun& run : runs)
+			row.push_back(CTable::number(100.0 * scissoredBreakEven(run), 0) + " %");
 		passes.addRow(row);
 	}
 	passes.addNote("Fills include their clear. Near and far: the application's light cameras as the last shadow");

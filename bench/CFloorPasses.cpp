@@ -76,6 +76,12 @@ void CFloorPasses::clear(bool colour)
 			colour ? ColourClear : DepthClear, 1.0f, 0);
 }
 
+void CFloorPasses::clearRegion(const core::recti& region)
+{
+	engine::setRenderTarget(m_pDriver, m_pTarget, engine::ECBF_NONE, ColourClear, 1.0f, 0);
+	engine::clearRegion(m_pDriver, region, ClearColourDepth, ColourClear, 1.0f);
+}
+
 void CFloorPasses::fillDepthOnly(scene::ICameraSceneNode* lightCamera, ECasterKind kind)
 {
 	clear(false);

@@ -43,6 +43,9 @@ public:
 	bool setSide(irr::u32 side);
 
 	void clear(bool colour);
+	//! A colour and depth clear of that region alone (scissored), in the
+	//! target's pixels with rows from the bottom.
+	void clearRegion(const irr::core::recti& region);
 	void fillDepthOnly(irr::scene::ICameraSceneNode* lightCamera, ECasterKind kind);
 	void fillPackedColour(irr::scene::ICameraSceneNode* lightCamera, ECasterKind kind);
 	//! Back to the frame buffer, as the shadow pass ends.

@@ -297,6 +297,13 @@ video::ITexture* COrbelixShaders::getShadowMap(EShadowMap map) const
 	return m_aShadowMaps[map];
 }
 
+core::recti COrbelixShaders::getMarkedRegion(EShadowMap map) const
+{
+	if (map < 0 || map >= ESMAP_COUNT || !m_abMarkedKnown[map])
+		return core::recti(0, 0, 0, 0);
+	return m_aMarked[map];
+}
+
 s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 {
 	return m_pCallback->getMaterial(material);

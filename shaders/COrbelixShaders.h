@@ -101,6 +101,13 @@ public:
 	//! map: X nearest the light, Y farthest.
 	irr::core::vector2df getDepthWindow(EShadowMap map) const;
 
+	//! Whether the shadow pass clears this region of a map of this side by
+	//! clearing the whole map: it does where that costs less.
+	static bool clearsWhole(const irr::core::recti& region, irr::s32 side);
+	//! Where a map may differ from its clear colour after the last pass, in
+	//! its pixels (rows from the bottom); empty before its first pass.
+	irr::core::recti getMarkedRegion(EShadowMap map) const;
+
 	// Read access for tests and the benchmark.
 	const std::vector<SNodeEntry>& getNodes() const { return m_vNodes; }
 	COrbelixShaderCallback* getCallback() const { return m_pCallback; }

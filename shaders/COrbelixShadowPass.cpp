@@ -28,6 +28,11 @@ const video::SColor FrameBufferClear(255, 0, 0, 0);
 const f32 LightCameraDistance = 1000.0f;
 //! Pixels added around a projected box, against rounding.
 const s32 FootprintMargin = 1;
+//! From this share of a map on, the region to clear is cleared with the
+//! whole map: llvmpipe clears a scissored region as a drawn quad, at about
+//! three times a whole clear's CPU cost per pixel, so the two cost the same
+//! at 29 to 30 % of the map from 1024 to 4096 (the benchmark's floor table).
+const f32 WholeClearShare = 0.3f;
 
 bool isEmpty(const core::recti& rect)
 {
@@ -183,7 +188,7 @@ void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SM
 	if (isEmpty(stale))
 		return;
 
-	if (stale == whole)
+	if (clearsWhole(stale, side))
 		orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], ClearColorDepth, clearColor, 1.0f, 0);
 	else
 	{
@@ -197,6 +202,14 @@ void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SM
 	}
 	m_aMarked[map] = footprint;
 	m_abMarkedKnown[map] = true;
+}
+
+// Outside the region the map holds its clear colour already, so a whole
+// clear leaves the same map.
+bool COrbelixShaders::clearsWhole(const core::recti& region, s32 side)
+{
+	const f64 mapPixels = static_cast<f64>(side) * side;
+	return static_cast<f64>(region.getWidth()) * region.getHeight() >= WholeClearShare * mapPixels;
 }
 
 // Every registered node is placed, seen or not, and invisible ones too. The

@@ -326,3 +326,42 @@ TEST_F(ShadowPassTest, CastersAboveTheLightCameraStillCast)
 		EXPECT_EQ(map(slot).at(below.x, below.y), video::SColor(255, 0, 0, 0));
 	}
 }
+
+TEST_F(ShadowPassTest, ARegionOfMostOfTheMapIsClearedWithTheWholeMap)
+{
+	// A mark left in a corner of the near solid map, where no caster
+	// reaches, shows which clear ran: a clear of the casters' region keeps
+	// it, a whole clear wipes it. Both leave the same map wherever the pass
+	// put no such mark itself.
+	struct SCase { const char* what; f32 groundSide; bool whole; };
+	const SCase cases[] = {
+		{ "box alone: its region", 0.0f, false },
+		{ "a ground over about 40 % of the map: all of it", 200.0f, true },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		m_pSmgr->clear();
+		delete m_pScene;
+		build(ESM_SOLID);
+		if (c.groundSide > 0.0f)
+			m_pScene->registerNode(m_pScene->addGround(c.groundSide));
+		m_pScene->renderFrame();
+		COrbelixShaders* shaders = m_pScene->shaders();
+		const core::recti marked = shaders->getMarkedRegion(ESMAP_NEAR_SOLID);
+		const f32 share = marked.getWidth() * marked.getHeight() / (512.0f * 512.0f);
+		EXPECT_TRUE(c.whole ? share > 0.3f && share < 0.9f : share < 0.1f) << share;
+		EXPECT_EQ(COrbelixShaders::clearsWhole(marked, 512), c.whole);
+
+		const core::recti corner(0, 0, 8, 8);
+		ASSERT_FALSE(corner.isRectCollided(marked));
+		orbelix::engine::setRenderTarget(m_pDriver, shaders->getShadowMap(ESMAP_NEAR_SOLID), orbelix::engine::ECBF_NONE,
+				OpaqueWhite, 1.0f, 0);
+		orbelix::engine::clearRegion(m_pDriver, corner, ClearColorDepth, Magenta, 1.0f);
+		orbelix::engine::setRenderTarget(m_pDriver, 0, ClearColorDepth, Magenta, 1.0f, 0);
+		m_pScene->renderFrame();
+
+		// Rows read back top first: the map's bottom rows come last.
+		EXPECT_EQ(map(ESMAP_NEAR_SOLID).at(2, 509), c.whole ? OpaqueWhite : Magenta);
+	}
+}
