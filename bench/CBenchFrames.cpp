@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "CFloorPasses.h"
+#include "OrbelixEngine.h"
+#include "floor_view/CFloorView.h"
 #include "COrbelixShaderTest.h"
 #include "CStepTimer.h"
 #include "CTable.h"
@@ -42,7 +44,10 @@ const EShadowQuality GoalQuality = shaders::ESQ_LOMID;
 const EShadowQuality SmallerQuality = shaders::ESQ_LOW;
 const EShadowQuality LargerQuality = shaders::ESQ_HIMID;
 
-//! The floor passes measured at each map side.
+//! The floor passes measured at each map side. The packed fills are the
+//! maps' floors, each clearing what its map's casters cover; the
+//! depth-only fills are what no map of the program can be (it packs depth
+//! into colour), kept for comparison.
 enum EFloorPass
 {
 	EFP_CLEAR_COLOUR = 0,
@@ -51,10 +56,12 @@ enum EFloorPass
 	EFP_DEPTH_OPAQUE_FAR,
 	EFP_DEPTH_ALPHA_NEAR,
 	EFP_DEPTH_ALPHA_FAR,
-	EFP_COLOUR_ALPHA_NEAR,
-	EFP_COLOUR_ALPHA_FAR,
-	EFP_COLOUR_OPAQUE_NEAR,
-	EFP_COLOUR_OPAQUE_FAR,
+	EFP_PACKED_SOLID_NEAR,
+	EFP_PACKED_SOLID_FAR,
+	EFP_PACKED_TRANS_NEAR,
+	EFP_PACKED_TRANS_FAR,
+	EFP_PACKED_COLOUR_NEAR,
+	EFP_PACKED_COLOUR_FAR,
 	EFP_SCISSORED_LOW,
 	EFP_SCISSORED_HIGH,
 	EFP_COUNT
@@ -68,8 +75,10 @@ const char* const FloorPassNames[EFP_COUNT] = {
 	"clear, colour and depth", "clear, depth only",
 	"depth-only fill, opaque casters, near", "depth-only fill, opaque casters, far",
 	"depth-only fill, cut-out casters, near", "depth-only fill, cut-out casters, far",
-	"packed-colour fill, cut-out casters, near", "packed-colour fill, cut-out casters, far",
-	"packed-colour fill, opaque casters, near", "packed-colour fill, opaque casters, far",
+	"packed fill, solid map's region, opaque casters, near", "packed fill, solid map's region, opaque casters, far",
+	"packed fill, transparent map's region, cut-out casters, near",
+	"packed fill, transparent map's region, cut-out casters, far",
+	"packed fill, colour map's region, cut-out casters, near", "packed fill, colour map's region, cut-out casters, far",
 	"scissored clear, colour and depth, 25 % of the map", "scissored clear, colour and depth, 50 % of the map"
 };
 
@@ -80,6 +89,8 @@ struct SQualityRun
 	u32 maps[ModeCount];
 	CTimeSeries frames[ModeCount];
 	CStepTimer steps[ModeCount];
+	//! The main view's floor, drawn in the stepped frames right after their main draw.
+	CTimeSeries mainViewFloors[ModeCount];
 	CTimeSeries floors[EFP_COUNT];
 };
 
@@ -110,21 +121,30 @@ SPassTime cascadePair(const SQualityRun& run, EFloorPass near)
 	return run.floors[near].median() + run.floors[near + 1].median();
 }
 
-//! The sum of the floors of a mode's frame: the steps other than the shadow
-//! maps as measured (the main draw is the main view's programs alone), and
-//! per cascade a clear and fill for each map the mode draws. With packed,
-//! the depth maps take packed-colour fills too.
-SPassTime sumOfFloors(const SQualityRun& run, int modeIndex, bool packed)
+//! The sum of the floors of a mode's frame, each step timed alone as the
+//! frame's own steps are: the steps other than the shadow maps and the main
+//! draw as measured; the main view's floor (mode Off: its main draw, which
+//! looks nothing up); and per cascade a fill for each map the mode draws,
+//! packed, or with depthOnly depth-only for the depth maps.
+SPassTime sumOfFloors(const SQualityRun& run, int modeIndex, bool depthOnly)
 {
 	const EShadowMode mode = ModesMeasured[modeIndex];
-	SPassTime sum = run.steps[modeIndex].sumOfMedians(false);
+	const CStepTimer& steps = run.steps[modeIndex];
+	SPassTime sum = steps.sumOfMedians(false) - steps.medianOf(EFS_MAIN_DRAW);
+	sum = sum + (mode == shaders::ESM_OFF ? steps.medianOf(EFS_MAIN_DRAW) : run.mainViewFloors[modeIndex].median());
 	if (mode >= shaders::ESM_SOLID)
-		sum = sum + cascadePair(run, packed ? EFP_COLOUR_OPAQUE_NEAR : EFP_DEPTH_OPAQUE_NEAR);
+		sum = sum + cascadePair(run, depthOnly ? EFP_DEPTH_OPAQUE_NEAR : EFP_PACKED_SOLID_NEAR);
 	if (mode >= shaders::ESM_SOLID_TRANSPARENT)
-		sum = sum + cascadePair(run, packed ? EFP_COLOUR_ALPHA_NEAR : EFP_DEPTH_ALPHA_NEAR);
+		sum = sum + cascadePair(run, depthOnly ? EFP_DEPTH_ALPHA_NEAR : EFP_PACKED_TRANS_NEAR);
 	if (mode >= shaders::ESM_TRANSPARENT_COLOR)
-		sum = sum + cascadePair(run, EFP_COLOUR_ALPHA_NEAR);
+		sum = sum + cascadePair(run, EFP_PACKED_COLOUR_NEAR);
 	return sum;
+}
+
+//! The frame as its floors are timed: the sum of its steps' medians.
+SPassTime steppedFrame(const SQualityRun& run, int modeIndex)
+{
+	return run.steps[modeIndex].sumOfMedians(true);
 }
 
 //! The share of the map at which a scissored colour and depth clear costs
@@ -152,9 +172,10 @@ int modeIndexOf(EShadowMode mode)
 }
 
 //! Each floor pass once, each timed on its own.
-void sampleFloorPasses(CFloorPasses& floors, s32 side, scene::ICameraSceneNode* nearCamera,
-		scene::ICameraSceneNode* farCamera, CTimeSeries* samples)
+void sampleFloorPasses(CFloorPasses& floors, s32 side, const shaders::COrbelixShaders* shaders, CTimeSeries* samples)
 {
+	scene::ICameraSceneNode* nearCamera = shaders->getLightCameraNear();
+	scene::ICameraSceneNode* farCamera = shaders->getLightCameraFar();
 	CStopwatch watch;
 	auto timed = [&](EFloorPass pass, const std::function<void()>& draw) {
 		finishGpu();
@@ -168,10 +189,22 @@ void sampleFloorPasses(CFloorPasses& floors, s32 side, scene::ICameraSceneNode* 
 	timed(EFP_DEPTH_OPAQUE_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_OPAQUE); });
 	timed(EFP_DEPTH_ALPHA_NEAR, [&]() { floors.fillDepthOnly(nearCamera, ECK_ALPHA_CHANNEL); });
 	timed(EFP_DEPTH_ALPHA_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_ALPHA_CHANNEL); });
-	timed(EFP_COLOUR_ALPHA_NEAR, [&]() { floors.fillPackedColour(nearCamera, ECK_ALPHA_CHANNEL); });
-	timed(EFP_COLOUR_ALPHA_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_ALPHA_CHANNEL); });
-	timed(EFP_COLOUR_OPAQUE_NEAR, [&]() { floors.fillPackedColour(nearCamera, ECK_OPAQUE); });
-	timed(EFP_COLOUR_OPAQUE_FAR, [&]() { floors.fillPackedColour(farCamera, ECK_OPAQUE); });
+	// Each map's floor clears what its casters covered in the last pass.
+	struct SPacked { EFloorPass pass; shaders::EShadowMap map; ECasterKind kind; };
+	const SPacked packed[] = {
+		{ EFP_PACKED_SOLID_NEAR, shaders::ESMAP_NEAR_SOLID, ECK_OPAQUE },
+		{ EFP_PACKED_SOLID_FAR, shaders::ESMAP_FAR_SOLID, ECK_OPAQUE },
+		{ EFP_PACKED_TRANS_NEAR, shaders::ESMAP_NEAR_TRANSPARENT, ECK_ALPHA_CHANNEL },
+		{ EFP_PACKED_TRANS_FAR, shaders::ESMAP_FAR_TRANSPARENT, ECK_ALPHA_CHANNEL },
+		{ EFP_PACKED_COLOUR_NEAR, shaders::ESMAP_NEAR_TCOLOR, ECK_ALPHA_CHANNEL },
+		{ EFP_PACKED_COLOUR_FAR, shaders::ESMAP_FAR_TCOLOR, ECK_ALPHA_CHANNEL },
+	};
+	for (const SPacked& fill : packed)
+	{
+		scene::ICameraSceneNode* camera = fill.map < shaders::ESMAP_FAR_SOLID ? nearCamera : farCamera;
+		const core::recti region = shaders->getMarkedRegion(fill.map);
+		timed(fill.pass, [&]() { floors.fillPackedColour(camera, fill.kind, region); });
+	}
 	for (int i = 0; i < 2; ++i)
 	{
 		const s32 rows = static_cast<s32>(side * ScissoredShares[i]);
@@ -179,6 +212,37 @@ void sampleFloorPasses(CFloorPasses& floors, s32 side, scene::ICameraSceneNode* 
 	}
 	floors.endPasses();
 }
+
+//! Times a frame's steps and, right after its main draw, on the same frame,
+//! the main view's floor: the frame buffer cleared (untimed), then the
+//! floor's draw, finished before and after as each step is.
+class CFloorFrameObserver : public IFrameStepObserver
+{
+public:
+	CFloorFrameObserver(CStepTimer& steps, CFloorView* view, scene::ISceneManager* smgr, EShadowMode mode,
+			CTimeSeries& floorSamples) :
+		m_rSteps(steps), m_pView(view), m_pSmgr(smgr), m_eMode(mode), m_rFloorSamples(floorSamples) {}
+	virtual void beginStep(EFrameStep step) { m_rSteps.beginStep(step); }
+	virtual void endStep(EFrameStep step)
+	{
+		m_rSteps.endStep(step);
+		if (step != EFS_MAIN_DRAW || !m_pView || m_eMode == shaders::ESM_OFF)
+			return;
+		engine::setRenderTarget(m_pSmgr->getVideoDriver(), 0, engine::ECBF_COLOR | engine::ECBF_DEPTH,
+				video::SColor(255, 0, 0, 0), 1.0f, 0);
+		finishGpu();
+		CStopwatch watch;
+		m_pView->drawScene(m_pSmgr, m_eMode);
+		m_rFloorSamples.add(watch.elapsed());
+	}
+
+private:
+	CStepTimer& m_rSteps;
+	CFloorView* m_pView;            // the caller's; null: no floor drawn
+	scene::ISceneManager* m_pSmgr;  // the device's
+	EShadowMode m_eMode;
+	CTimeSeries& m_rFloorSamples;
+};
 
 //! Writes the back buffer once, just before the swap.
 class CScreenshotObserver : public IFrameStepObserver
@@ -235,6 +299,9 @@ void CBench::measureModes()
 	}
 
 	shaders::COrbelixShaders* shaders = m_pApplication->getShaders();
+	// The engine's material renderers hold references of their own.
+	CFloorView* floorView = new CFloorView(m_pDevice->getVideoDriver(), shaders);
+	const bool floorViewMade = floorView->createPrograms(m_pDevice->getFileSystem());
 	std::vector<SQualityRun> runs(qualities.size());
 	u32 casters[2] = { 0, 0 };
 	for (std::size_t q = 0; q < qualities.size(); ++q)
@@ -260,13 +327,15 @@ void CBench::measureModes()
 				run.maps[m] = countShadowMaps();
 				runFrames(m_cOptions.warmupFrames);
 				sampleFrames(framesPerRound(), run.frames[m]);
+				CFloorFrameObserver observer(run.steps[m], floorViewMade ? floorView : 0, m_pDevice->getSceneManager(),
+						ModesMeasured[m], run.mainViewFloors[m]);
 				for (unsigned i = 0; i < framesPerRound(); ++i)
-					runSteppedFrame(run.steps[m]);
+					runSteppedFrame(observer);
 			}
 			// The light cameras stand as the last shadow pass fitted them.
 			for (unsigned i = 0; floorsMade && i < framesPerRound(); ++i)
 				sampleFloorPasses(floors, static_cast<s32>(shaders::COrbelixShaders::getShadowMapSize(run.quality)),
-						shaders->getLightCameraNear(), shaders->getLightCameraFar(), run.floors);
+						shaders, run.floors);
 		}
 		const SProcessMemory usage = readProcessMemory();
 		memory.addRow({ qualityLabel(run.quality), std::to_string(run.maps[0]),
@@ -275,6 +344,7 @@ void CBench::measureModes()
 	memory.addNote("Each quality holds its maps in RAM: llvmpipe keeps textures in system memory. The floors");
 	memory.addNote("add one target of the map side.");
 	memory.print(stdout);
+	floorView->drop();
 
 	CTable table("Frame time per shadow mode and quality against its floors (default scene, 1024x768, unpaced)");
 	table.addColumn("quality", true);
@@ -284,35 +354,44 @@ void CBench::measureModes()
 	table.addColumn("CPU ms", true);
 	table.addColumn("fps", true);
 	table.addColumn("x Off", true);
+	table.addColumn("stepped ms / CPU", true);
 	table.addColumn("floors ms / CPU", true);
 	table.addColumn("frame / floors", true);
 	table.addColumn("CPU / floors", true);
-	table.addColumn("packed", true);
+	table.addColumn("CPU / depth-only", true);
 	for (const SQualityRun& run : runs)
 	{
 		const SPassTime off = run.frames[modeIndexOf(shaders::ESM_OFF)].median();
 		for (int m = 0; m < ModeCount; ++m)
 		{
 			const SPassTime frame = run.frames[m].median();
+			const SPassTime stepped = steppedFrame(run, m);
 			const SPassTime floor = sumOfFloors(run, m, false);
-			const SPassTime packed = sumOfFloors(run, m, true);
+			const SPassTime depthOnly = sumOfFloors(run, m, true);
 			table.addRow({ qualityLabel(run.quality), modeLabel(ModesMeasured[m]), std::to_string(run.maps[m]),
 					CTable::number(frame.wallMs, 2), CTable::number(frame.cpuMs, 1),
 					CTable::number(framesPerSecond(frame.wallMs), 1), CTable::number(ratio(frame.wallMs, off.wallMs), 2),
-					wallAndCpu(floor), CTable::number(ratio(frame.wallMs, floor.wallMs), 2),
-					CTable::number(ratio(frame.cpuMs, floor.cpuMs), 2), CTable::number(ratio(frame.wallMs, packed.wallMs), 2) });
-			if (ModesMeasured[m] != shaders::ESM_OFF)
-				addGoal("frame_over_floors_mode" + std::to_string(ModesMeasured[m]) + "_" + qualityLabel(run.quality),
-						ratio(frame.wallMs, floor.wallMs));
+					wallAndCpu(stepped), wallAndCpu(floor), CTable::number(ratio(stepped.wallMs, floor.wallMs), 2),
+					CTable::number(ratio(stepped.cpuMs, floor.cpuMs), 2), CTable::number(ratio(stepped.cpuMs, depthOnly.cpuMs), 2) });
+			if (ModesMeasured[m] == shaders::ESM_OFF)
+				continue;
+			const std::string name = "mode" + std::to_string(ModesMeasured[m]) + "_" + qualityLabel(run.quality);
+			addGoal("frame_over_floors_" + name, ratio(stepped.wallMs, floor.wallMs));
+			addGoal("frame_cpu_over_floors_cpu_" + name, ratio(stepped.cpuMs, floor.cpuMs));
 		}
 	}
 	table.addNote("maps held: maps that exist (lower modes keep those of higher ones); mode n draws 2n of them.");
 	table.addNote("ms, CPU ms: median of the application's whole frame (events, light views, shadow maps, main");
-	table.addNote("    draw, panel, swap), wall time and CPU time of all threads; x Off: against mode Off.");
-	table.addNote("floors: the sum of the cheapest correct version of each pass (see --help): the frame's other");
-	table.addNote("    steps as measured one by one, and per cascade a clear and fill of each map the mode draws:");
-	table.addNote("    depth-only for the solid and transparent maps, packed colour for the colour maps.");
-	table.addNote("packed: frame over the floors with packed-colour fills for the depth maps as well.");
+	table.addNote("    draw, panel, swap), running free; wall time and CPU time of all threads; x Off: against Off.");
+	table.addNote("stepped: the same frame with each step timed alone (GPU finished before and after), the sum of");
+	table.addNote("    the steps' medians: timed as the floors are, and what the ratios compare with them.");
+	table.addNote("floors: the sum of the cheapest correct version of each step (see --help): the main view's floor");
+	table.addNote("    (the early-exit scene programs at their best, on the same frame), per cascade a packed fill");
+	table.addNote("    of each map the mode draws clearing what its casters cover, the other steps as measured.");
+	table.addNote("depth-only: the frame's CPU over the floors with depth-only fills for the depth maps, which no");
+	table.addNote("    map of the program can be (depth is packed into colour): a bound, not a floor.");
+	if (!floorViewMade)
+		table.addNote("THE MAIN VIEW'S FLOOR PROGRAMS DID NOT BUILD: its floor is missing (0) from the floors.");
 	table.addNote("Casters: " + std::to_string(casters[ECK_OPAQUE]) + " opaque and " + std::to_string(casters[ECK_ALPHA_CHANNEL])
 			+ " alpha-channel registered materials. " + std::to_string(m_cOptions.rounds) + " rounds alternate the modes and the floors.");
 	table.print(stdout);
@@ -336,6 +415,15 @@ void CBench::measureModes()
 			row.push_back(wallAndCpu(run.steps[mode3].medianOf((EFrameStep)step)));
 		passes.addRow(row);
 	}
+	for (int m = 0; m < ModeCount; ++m)
+	{
+		if (ModesMeasured[m] == shaders::ESM_OFF)
+			continue;
+		std::vector<std::string> row(1, std::string("main view's floor, mode ") + modeLabel(ModesMeasured[m]));
+		for (const SQualityRun& run : runs)
+			row.push_back(wallAndCpu(run.mainViewFloors[m].median()));
+		passes.addRow(row);
+	}
 	{
 		std::vector<std::string> row(1, "step: main draw in mode Off (no map lookups)");
 		for (const SQualityRun& run : runs)
@@ -348,8 +436,10 @@ void CBench::measureModes()
 			row.push_back(CTable::number(100.0 * scissoredBreakEven(run), 0) + " %");
 		passes.addRow(row);
 	}
-	passes.addNote("Fills include their clear. Near and far: the application's light cameras as the last shadow");
-	passes.addNote("pass fitted them. The main draw is the main view's programs alone: its floor.");
+	passes.addNote("Fills include their clear; a packed fill clears its map's region as the last shadow pass marked");
+	passes.addNote("it (the whole map from the break-even share on). Near and far: the application's light cameras");
+	passes.addNote("as the last shadow pass fitted them. The main view's floor: the scene drawn on the frame of each");
+	passes.addNote("stepped frame with the scene programs' four corner taps per map and cascade instead of 16.");
 	passes.print(stdout);
 
 	// The goals beyond frame / floors: what must not get slower, and linearity in map pixels.
@@ -360,7 +450,6 @@ void CBench::measureModes()
 	{
 		const std::string side = qualityLabel(GoalQuality);
 		const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
-		addGoal("frame_cpu_over_floors_cpu_mode3_" + side, ratio(run->frames[mode3].median().cpuMs, sumOfFloors(*run, mode3, false).cpuMs));
 		addGoal("off_frame_ms_" + side, off.wallMs);
 		addGoal("off_frame_cpu_ms_" + side, off.cpuMs);
 		addGoal("light_views_ms_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).wallMs);

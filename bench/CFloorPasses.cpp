@@ -89,9 +89,12 @@ void CFloorPasses::fillDepthOnly(scene::ICameraSceneNode* lightCamera, ECasterKi
 	restoreColourWrites();
 }
 
-void CFloorPasses::fillPackedColour(scene::ICameraSceneNode* lightCamera, ECasterKind kind)
+void CFloorPasses::fillPackedColour(scene::ICameraSceneNode* lightCamera, ECasterKind kind, const core::recti& region)
 {
-	clear(true);
+	if (shaders::COrbelixShaders::clearsWhole(region, static_cast<s32>(m_pTarget->getSize().Width)))
+		clear(true);
+	else
+		clearRegion(region);
 	drawCasters(lightCamera, kind, true);
 }
 

@@ -6,9 +6,11 @@
 //   depth-only fill:     a depth clear, then the map's casters with colour
 //                        writes off and the fixed-function program (texture
 //                        lookup and alpha test only for cut-out casters)
-//   packed-colour fill:  a colour and depth clear, then the casters writing
-//                        one colour per pixel: what a map that has to hold
-//                        colour (or depth packed into colour) must write
+//   packed-colour fill:  a colour and depth clear of the region the
+//                        casters cover (the whole map where the shadow pass
+//                        would clear it whole), then the casters writing one
+//                        colour per pixel: what a map that has to hold colour
+//                        (or depth packed into colour) must write
 //
 // The casters of a map are the registered materials of its kind: opaque
 // ones for the solid maps, alpha-channel ones (with cut-outs) for the
@@ -47,7 +49,8 @@ public:
 	//! target's pixels with rows from the bottom.
 	void clearRegion(const irr::core::recti& region);
 	void fillDepthOnly(irr::scene::ICameraSceneNode* lightCamera, ECasterKind kind);
-	void fillPackedColour(irr::scene::ICameraSceneNode* lightCamera, ECasterKind kind);
+	//! region: what the casters cover in the map, as the shadow pass marked it.
+	void fillPackedColour(irr::scene::ICameraSceneNode* lightCamera, ECasterKind kind, const irr::core::recti& region);
 	//! Back to the frame buffer, as the shadow pass ends.
 	void endPasses();
 
