@@ -53,7 +53,8 @@ CBench::CBench(const SBenchOptions& options) :
 	m_pDevice(0),
 	m_pApplication(0),
 	m_bCameraPoseKnown(false),
-	m_vLightDirection(0.6f, 0.8f, 0.3f)
+	m_vLightDirection(0.6f, 0.8f, 0.3f),
+	m_fVolumesCpuCostMs(-1.0)
 {
 }
 

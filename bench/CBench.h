@@ -31,6 +31,15 @@ enum EFrameComposition
 	EFC_SCENE_ONLY    //!< without the light views, the panel and the caption
 };
 
+//! One map side of the mode table as the plot shows it: CPU milliseconds of
+//! the frame (its steps timed alone) and of its floors, indexed by EShadowMode.
+struct SModePlotColumn
+{
+	double side;
+	double frameCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
+	double floorsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
+};
+
 class CBench
 {
 public:
@@ -58,6 +67,9 @@ public:
 	//! Opens the application again on a device with a stencil buffer and the
 	//! peer beside it, and compares them in alternating rounds.
 	void measurePeer();
+	//! Writes the mode table and the peer's cost as an SVG plot to the
+	//! options' plot path (mode_plot/CBenchModePlot.cpp).
+	void writeModePlot() const;
 	//! One line "goal NAME VALUE" per goal figure measured.
 	void printGoals() const;
 	void printLoadAverage() const;
@@ -102,6 +114,10 @@ private:
 	bool m_bCameraPoseKnown;
 	irr::core::vector3df m_vLightDirection;
 	std::vector<std::pair<std::string, double> > m_aGoals;
+	//! Filled by measureModes and comparePeer for the plot.
+	std::vector<SModePlotColumn> m_aModePlot;
+	//! The stencil volumes' own CPU cost per frame; negative until measured.
+	double m_fVolumesCpuCostMs;
 };
 
 } // end namespace bench

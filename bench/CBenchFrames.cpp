@@ -359,13 +359,18 @@ void CBench::measureModes()
 	table.addColumn("frame / floors", true);
 	table.addColumn("CPU / floors", true);
 	table.addColumn("CPU / depth-only", true);
+	m_aModePlot.clear();
 	for (const SQualityRun& run : runs)
 	{
 		const SPassTime off = run.frames[modeIndexOf(shaders::ESM_OFF)].median();
+		SModePlotColumn column;
+		column.side = shaders::COrbelixShaders::getShadowMapSize(run.quality);
 		for (int m = 0; m < ModeCount; ++m)
 		{
 			const SPassTime frame = run.frames[m].median();
 			const SPassTime stepped = steppedFrame(run, m);
+			column.frameCpuMs[ModesMeasured[m]] = stepped.cpuMs;
+			column.floorsCpuMs[ModesMeasured[m]] = sumOfFloors(run, m, false).cpuMs;
 			const SPassTime floor = sumOfFloors(run, m, false);
 			const SPassTime depthOnly = sumOfFloors(run, m, true);
 			table.addRow({ qualityLabel(run.quality), modeLabel(ModesMeasured[m]), std::to_string(run.maps[m]),
@@ -379,6 +384,7 @@ void CBench::measureModes()
 			addGoal("frame_over_floors_" + name, ratio(stepped.wallMs, floor.wallMs));
 			addGoal("frame_cpu_over_floors_cpu_" + name, ratio(stepped.cpuMs, floor.cpuMs));
 		}
+		m_aModePlot.push_back(column);
 	}
 	table.addNote("maps held: maps that exist (lower modes keep those of higher ones); mode n draws 2n of them.");
 	table.addNote("ms, CPU ms: median of the application's whole frame (events, light views, shadow maps, main");

@@ -138,6 +138,8 @@ void CBench::comparePeer(shaders::EShadowQuality quality)
 	const bool peerMeasured = volumes.getShadowVolumeCount() > 0;
 	const double volumeCost = volumeTime.wallMs - plainTime.wallMs;
 	const double volumeCpuCost = volumeTime.cpuMs - plainTime.cpuMs;
+	if (peerMeasured)
+		m_fVolumesCpuCostMs = volumeCpuCost;
 
 	CTable table("Against the engine's stencil shadow volumes (same window, scene, camera and light; "
 			+ qualityLabel(quality) + " maps; no panel, no light views)");

@@ -48,6 +48,8 @@ struct SBenchOptions
 	unsigned cases;
 	//! Where to write the mode-3 screenshot; empty for none.
 	std::string screenshotPath;
+	//! Where to write the mode table as an SVG plot; empty for none.
+	std::string plotPath;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	bool help;

@@ -42,6 +42,8 @@ int runBench(const SBenchOptions& options)
 	bench.closeApplication();
 	if (options.cases & EBC_PEER)
 		bench.measurePeer();
+	if (!options.plotPath.empty())
+		bench.writeModePlot();
 	bench.printGoals();
 	bench.printLoadAverage();
 	return 0;
