@@ -12,8 +12,10 @@ namespace shaders
 //! True if the cut-out depth program could discard a fragment of this
 //! material: its first texture holds a texel below the cut-out alpha, cannot
 //! be read, or is wrapped so that the border colour (alpha 0) is sampled.
-//! False without a texture: every lookup then reads alpha 1. Reads the
-//! texture's pixels, so it belongs where a material is set up, not per frame.
+//! False without a texture: the material has nothing to cut with (the
+//! cut-out program would read whatever texture its unit held last). Reads
+//! the texture's pixels, so it belongs where a material is set up, not per
+//! frame.
 bool canCutOut(irr::video::IVideoDriver* driver, const irr::video::SMaterial& material);
 
 } // end namespace shaders
