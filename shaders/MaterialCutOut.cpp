@@ -18,19 +18,38 @@ bool samplesBorder(u8 wrap)
 			|| wrap == video::ETC_MIRROR_CLAMP_TO_BORDER;
 }
 
-//! Filtering and mipmaps only average texels, so no lookup reads an alpha
-//! below the lowest texel's.
-bool holdsCutTexel(video::IVideoDriver* driver, video::ITexture* texture)
+//! The lowest 8-bit alpha the cut-out keeps.
+u32 lowestKeptAlpha()
 {
-	void* pixels = texture->lock(video::ETLM_READ_ONLY);
-	if (!pixels)
-		return true;
-	bool found = true;
+	return static_cast<u32>(core::ceil32(CutOutAlpha * 255.0f));
+}
+
+//! 32-bit pixels, the usual case, read directly: a scene registers many
+//! materials, and reload time counts.
+bool holdsCutTexel32(const u8* pixels, const core::dimension2du& size, u32 pitch)
+{
+	const u32 lowestKept = lowestKeptAlpha();
+	for (u32 y = 0; y < size.Height; ++y)
+	{
+		const u32* row = reinterpret_cast<const u32*>(pixels + static_cast<size_t>(y) * pitch);
+		for (u32 x = 0; x < size.Width; ++x)
+		{
+			if ((row[x] >> 24) < lowestKept)
+				return true;
+		}
+	}
+	return false;
+}
+
+//! Any other format through the engine's image.
+bool holdsCutTexelAnyFormat(video::IVideoDriver* driver, video::ITexture* texture, void* pixels)
+{
 	video::IImage* image = driver->createImageFromData(texture->getColorFormat(), texture->getSize(), pixels, true, false);
+	bool found = true;
 	if (image && image->getPitch() == texture->getPitch())
 	{
 		const core::dimension2du size = image->getDimension();
-		const u32 lowestKept = static_cast<u32>(core::ceil32(CutOutAlpha * 255.0f));
+		const u32 lowestKept = lowestKeptAlpha();
 		found = false;
 		for (u32 y = 0; y < size.Height && !found; ++y)
 			for (u32 x = 0; x < size.Width && !found; ++x)
@@ -38,6 +57,19 @@ bool holdsCutTexel(video::IVideoDriver* driver, video::ITexture* texture)
 	}
 	if (image)
 		image->drop();
+	return found;
+}
+
+//! Filtering and mipmaps only average texels, so no lookup reads an alpha
+//! below the lowest texel's.
+bool holdsCutTexel(video::IVideoDriver* driver, video::ITexture* texture)
+{
+	void* pixels = texture->lock(video::ETLM_READ_ONLY);
+	if (!pixels)
+		return true;
+	const bool found = texture->getColorFormat() == video::ECF_A8R8G8B8
+			? holdsCutTexel32(static_cast<const u8*>(pixels), texture->getSize(), texture->getPitch())
+			: holdsCutTexelAnyFormat(driver, texture, pixels);
 	texture->unlock();
 	return found;
 }

@@ -277,8 +277,24 @@ TEST_F(OpenGLTest, OpaqueMaterialsTakeTheCutOutDepthProgramOnlyWhereTheirTexture
 	const s32 depth = shaders->getShaderMaterial(ESHM_DEPTH);
 	const s32 depthNoCutOut = shaders->getShaderMaterial(ESHM_DEPTH_NO);
 
+	// 16-bit texels (one bit of alpha) are read through the engine's image.
+	auto make16Bit = [this](const io::path& name, bool oneCut) {
+		video::IImage* image = m_pDriver->createImage(video::ECF_A1R5G5B5, core::dimension2du(16, 16));
+		image->fill(video::SColor(255, 200, 200, 200));
+		if (oneCut)
+			image->setPixel(7, 9, video::SColor(0, 200, 200, 200));
+		const bool always32 = m_pDriver->getTextureCreationFlag(video::ETCF_ALWAYS_32_BIT);
+		m_pDriver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, false);
+		video::ITexture* texture = m_pDriver->addTexture(name, image);
+		m_pDriver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, always32);
+		image->drop();
+		EXPECT_EQ(texture->getColorFormat(), video::ECF_A1R5G5B5);
+		return texture;
+	};
 	struct SCase { const char* name; video::ITexture* texture; video::E_TEXTURE_CLAMP wrap; s32 expected; };
 	const SCase cases[] = {
+		{ "16 bits, opaque", make16Bit("16 bits opaque", false), video::ETC_REPEAT, depthNoCutOut },
+		{ "16 bits, one texel cut", make16Bit("16 bits cut", true), video::ETC_REPEAT, depth },
 		{ "opaque", scene.makeTexture("opaque", video::SColor(255, 200, 200, 200)), video::ETC_REPEAT, depthNoCutOut },
 		{ "no texture", 0, video::ETC_REPEAT, depthNoCutOut },
 		{ "lowest alpha kept", scene.makeTexture("alpha 26", video::SColor(26, 200, 200, 200)), video::ETC_REPEAT, depthNoCutOut },
