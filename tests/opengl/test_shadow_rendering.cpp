@@ -321,11 +321,14 @@ TEST_F(OpenGLTest, OpaqueCastersCutOutByTheirTextureAndPlainOnesCastWhole)
 	f32 stripes[4];
 	for (int i = 0; i < 4; ++i)
 		stripes[i] = frame.meanLuminance(around(scene.toScreen(core::vector3df(-45.0f + 10.0f * i, 0, 0)), 1));
+	int bars = 0;
 	for (int i = 0; i < 4; ++i)
 	{
 		const bool bar = stripes[i] < stripes[i ^ 1];
+		bars += bar ? 1 : 0;
 		EXPECT_NEAR(stripes[i], bar ? 70.0f : open, 4.0f) << "stripe " << i;
 	}
+	EXPECT_EQ(bars, 2) << "a grate shadows with holes, neither whole nor not at all";
 	EXPECT_NEAR(frame.meanLuminance(around(scene.toScreen(core::vector3df(30, 0, 0)), 3)), 70.0f, 4.0f);
 	keepFrame(m_pDriver, frame, "opaque_cut_out");
 }
