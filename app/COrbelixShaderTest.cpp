@@ -37,6 +37,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iViewButtons(0),
 	m_pMapView(0),
 	m_iViewLeft(0),
+	m_bWatchShaders(true),
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),

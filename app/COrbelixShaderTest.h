@@ -130,6 +130,8 @@ private:
 	irr::s32 m_iViewLeft;
 	CFileWatcher m_cShaderWatcher;
 	IFrameClock::time_point m_cNextShaderLook;
+	//! Off only for the benchmark, which compares the frames without it.
+	bool m_bWatchShaders;
 	//! F5 asked for every program to be built again.
 	bool m_bRebuildAllShaders;
 	//! Programs were rebuilt for this frame: a frame they make far slower

@@ -54,7 +54,7 @@ void wrapLine(gui::IGUIFont* font, const core::stringw& line, u32 width, std::ve
 void COrbelixShaderTest::watchShaderFiles(IFrameClock::time_point now)
 {
 	bool changed = false;
-	if (now >= m_cNextShaderLook)
+	if (m_bWatchShaders && now >= m_cNextShaderLook)
 	{
 		m_cNextShaderLook = now + ShaderLookInterval;
 		changed = m_cShaderWatcher.lookForChanges();
