@@ -67,6 +67,30 @@ const s32 LineNumbersNextLine = 330;
 //! The version a text without #version is compiled as.
 const s32 DefaultVersion = 110;
 
+//! The #version of a text, DefaultVersion without one.
+s32 versionOf(const std::string& text)
+{
+	const size_t start = text.compare(0, sizeof(ByteOrderMark) - 1, ByteOrderMark) == 0 ? sizeof(ByteOrderMark) - 1 : 0;
+	if (text.compare(start, sizeof(VersionDirective) - 1, VersionDirective) != 0)
+		return DefaultVersion;
+	return std::atoi(text.c_str() + start + sizeof(VersionDirective) - 1);
+}
+
+//! Mesa's preprocessor numbers the line after "#line N" N in every version,
+//! its compiler N + 1 before LineNumbersNextLine: a preprocessor message of
+//! such a text is one line early.
+std::string withPreprocessorLine(const std::string& rest, s32 version)
+{
+	if (version >= LineNumbersNextLine || rest.find("preprocessor error") == std::string::npos)
+		return rest;
+	size_t digits = 0;
+	while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+		++digits;
+	if (digits == 0)
+		return rest;
+	return std::to_string(std::atoi(rest.c_str()) + 1) + rest.substr(digits);
+}
+
 std::string lineDirective(s32 nextLine, s32 version, s32 sourceNumber)
 {
 	const s32 number = version >= LineNumbersNextLine ? nextLine : nextLine - 1;
@@ -86,10 +110,7 @@ std::string prepareSource(std::string text, s32 mode, s32 sourceNumber)
 		inserted = ShadowModeDefine + std::to_string(mode) + "\n";
 	const size_t firstLineEnd = text.find('\n');
 	if (text.compare(0, sizeof(VersionDirective) - 1, VersionDirective) == 0 && firstLineEnd != std::string::npos)
-	{
-		const s32 version = std::atoi(text.c_str() + sizeof(VersionDirective) - 1);
-		return text.insert(firstLineEnd + 1, inserted + lineDirective(2, version, sourceNumber));
-	}
+		return text.insert(firstLineEnd + 1, inserted + lineDirective(2, versionOf(text), sourceNumber));
 	return inserted + lineDirective(1, DefaultVersion, sourceNumber) + text;
 }
 
@@ -138,6 +159,7 @@ CShaderProgramBuilder::SShaderFile& CShaderProgramBuilder::findFile(const c8* pa
 	m_aFiles.push_back(SShaderFile());
 	SShaderFile& file = m_aFiles.back();
 	file.path = path;
+	file.absolutePath = m_pDevice->getFileSystem()->getAbsolutePath(path).c_str();
 	file.readable = false;
 	file.triedThisRound = false;
 	readFile(file);
@@ -148,7 +170,7 @@ void CShaderProgramBuilder::readFile(SShaderFile& file)
 {
 	file.readThisRound = true;
 	file.text.clear();
-	io::IReadFile* read = m_pDevice->getFileSystem()->createAndOpenFile(file.path.c_str());
+	io::IReadFile* read = m_pDevice->getFileSystem()->createAndOpenFile(file.absolutePath.c_str());
 	file.readable = read != 0;
 	if (!read)
 		return;
@@ -257,8 +279,9 @@ s32 CShaderProgramBuilder::compile(const SShaderProgram& program, const std::str
 	}
 	const s32 unnumberedSource = !unnumbered || !orbelix::engine::compilesAsVertexShader(vertexSource.c_str())
 			? VertexSourceNumber : PixelSourceNumber;
+	const s32 versions[2] = { versionOf(vertex), versionOf(pixel) };
 	for (const std::string& line : lines)
-		noteLogLine(line, unnumberedSource, vertexFile, pixelFile);
+		noteLogLine(line, unnumberedSource, versions, vertexFile, pixelFile);
 	return -1;
 }
 
@@ -274,7 +297,7 @@ s32 CShaderProgramBuilder::compileStandIn(const SShaderProgram& program, video::
 			pixel, "main", video::EPST_PS_1_1, callback, program.baseMaterial, program.userData);
 }
 
-void CShaderProgramBuilder::noteLogLine(const std::string& logLine, s32 unnumberedSource,
+void CShaderProgramBuilder::noteLogLine(const std::string& logLine, s32 unnumberedSource, const s32* versions,
 		SShaderFile& vertexFile, SShaderFile& pixelFile)
 {
 	// Mesa ends each link message with a line of its own holding a full
@@ -294,8 +317,9 @@ void CShaderProgramBuilder::noteLogLine(const std::string& logLine, s32 unnumber
 	{
 		if (source != VertexSourceNumber && source != PixelSourceNumber)
 			source = unnumberedSource;
-		SShaderFile& file = source == VertexSourceNumber ? vertexFile : pixelFile;
-		addMessage(file, file.path + (rest[0] == '(' ? "" : ":") + rest);
+		const bool vertex = source == VertexSourceNumber;
+		SShaderFile& file = vertex ? vertexFile : pixelFile;
+		addMessage(file, file.path + (rest[0] == '(' ? "" : ":") + withPreprocessorLine(rest, versions[vertex ? 0 : 1]));
 		return;
 	}
 	// Linking has no line to point at: both files share the message.
@@ -346,7 +370,7 @@ std::vector<std::string> CShaderProgramBuilder::getFiles() const
 {
 	std::vector<std::string> files;
 	for (const SShaderFile& file : m_aFiles)
-		files.push_back(file.path);
+		files.push_back(file.absolutePath);
 	return files;
 }
 

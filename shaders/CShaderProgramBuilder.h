@@ -80,7 +80,7 @@ public:
 	//! standard error once.
 	void endRound();
 
-	//! Every file read so far.
+	//! Every file read so far, where it was when first read.
 	std::vector<std::string> getFiles() const;
 	//! The messages of all files that failed, a line each; empty if none.
 	std::string getMessages() const;
@@ -90,7 +90,10 @@ public:
 private:
 	struct SShaderFile
 	{
+		//! As the program names it, relative to the working folder.
 		std::string path;
+		//! Where it was when first read: the working folder may change later.
+		std::string absolutePath;
 		std::string text;
 		bool readable;
 		bool readThisRound;
@@ -109,8 +112,10 @@ private:
 	irr::s32 compile(const SShaderProgram& program, const std::string& vertex, const std::string& pixel,
 			irr::video::IShaderConstantSetCallBack* callback, SShaderFile& vertexFile, SShaderFile& pixelFile);
 	irr::s32 compileStandIn(const SShaderProgram& program, irr::video::IShaderConstantSetCallBack* callback);
-	//! unnumberedSource: the stage of a message numbered with neither stage's number.
-	void noteLogLine(const std::string& line, irr::s32 unnumberedSource, SShaderFile& vertexFile, SShaderFile& pixelFile);
+	//! unnumberedSource: the stage of a message numbered with neither stage's
+	//! number; versions: the #version of the vertex and the fragment text.
+	void noteLogLine(const std::string& line, irr::s32 unnumberedSource, const irr::s32* versions,
+			SShaderFile& vertexFile, SShaderFile& pixelFile);
 	//! Puts newType in the place of the program's type; true if the renderer changed.
 	bool takeType(SShaderProgram& program, irr::s32 newType);
 	static void addMessage(SShaderFile& file, const std::string& line);

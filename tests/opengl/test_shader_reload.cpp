@@ -18,9 +18,13 @@
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
 #include "CScratchDataFolder.h"
+#include "PanelByName.h"
 #include "TestDevices.h"
 #include "TestInput.h"
 #include "TestPixels.h"
+#ifndef _WIN32
+#include "TestWindow.h"
+#endif
 
 using namespace irr;
 
@@ -31,6 +35,9 @@ namespace fs = std::filesystem;
 const char* const SceneFragment = "data/shaders/orbelix_shader_solid.frag";
 const char* const SceneVertex = "data/shaders/orbelix_shader_solid.vert";
 const char* const DepthFragment = "data/shaders/orbelix_shader_depthmap.frag";
+const char* const MapViewVertex = "data/shaders/orbelix_shader_mapview.vert";
+//! Below this spread of brightness a part of the picture is one flat colour.
+const f32 FlatSpread = 8.0f;
 //! The 3D view right of the panel, below the messages' rows.
 const core::recti SceneView(400, 300, 1000, 740);
 //! Longest a saved change may take to show, with frames on a busy machine.
@@ -129,6 +136,11 @@ protected:
 		m_pFolder.reset(new CScratchDataFolder("shader_reload", { "shaders" }));
 		fs::copy(buildTimePath(ORBELIX_SOURCE_DIR) + "/data/shaders", m_pFolder->getPath() + "/data/shaders");
 		m_pFolder->enter();
+	}
+
+	//! Starts the bench on the files as they are now.
+	void start()
+	{
 		m_pBench.reset(new COrbelixShaderTest(m_pDevice, &m_cClock));
 		// The last thing drawn before the frame is shown, messages included.
 		m_pBench->setBeforeEndScene([this]() {
@@ -141,6 +153,8 @@ protected:
 
 	void TearDown() override
 	{
+		if (m_pBench)
+			m_pBench->setBeforeEndScene(nullptr);
 		m_pBench.reset();
 		m_pFolder->leave();
 		m_pFolder.reset();
@@ -170,12 +184,10 @@ protected:
 		return frameUntil([this, shown](const SPixels&) { return m_pBench->getShaderMessages().empty() != shown; });
 	}
 
+	//! The messages as the bench shows them (wrapped there into rows).
 	std::string messages() const
 	{
-		std::string text;
-		for (const core::stringw& row : m_pBench->getShaderMessages())
-			text += core::stringc(row).c_str() + std::string("\n");
-		return text;
+		return m_pBench->getShaders()->getProgramBuilder()->getMessages();
 	}
 
 	CLeapingClock m_cClock;
@@ -189,6 +201,7 @@ protected:
 
 TEST_F(ShaderReload, ASavedFragmentFileShowsAndTheOriginalComesBack)
 {
+	start();
 	const std::string original = readText(SceneFragment);
 	writeByRename(SceneFragment, ConstantColourFragment);
 	SPixels pixels = frameUntil([](const SPixels& p) { return shareOf(p, ConstantColour, SceneView) > 0.2f; });
@@ -202,6 +215,7 @@ TEST_F(ShaderReload, ASavedFragmentFileShowsAndTheOriginalComesBack)
 
 TEST_F(ShaderReload, ADeletedAndRecreatedFileAndF5RebuildEveryProgram)
 {
+	start();
 	const std::string original = readText(SceneFragment);
 	fs::remove(SceneFragment);
 	writeInPlace(SceneFragment, ConstantColourFragment);
@@ -221,6 +235,7 @@ TEST_F(ShaderReload, ADeletedAndRecreatedFileAndF5RebuildEveryProgram)
 
 TEST_F(ShaderReload, AFileThatFailsKeepsThePictureAndSaysWhereUntilItBuilds)
 {
+	start();
 	const std::string fragment = readText(SceneFragment);
 	const std::string vertex = readText(SceneVertex);
 	struct SFault
@@ -261,4 +276,134 @@ TEST_F(ShaderReload, AFileThatFailsKeepsThePictureAndSaysWhereUntilItBuilds)
 		writeInPlace(fault.file, original);
 		frameUntil([this](const SPixels& p) { return largestDifference(p, m_cShipped, SceneView) <= 1; });
 	}
+}
+
+TEST_F(ShaderReload, AProgramThatMakesAFrameFarTooSlowIsReplacedByTheOneBefore)
+{
+	start();
+	// The frame after a build is played as one that took three seconds.
+	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
+	u32 builds = builder->getBuildCount();
+	bool leaped = false;
+	m_pBench->setBeforeEndScene([&]() {
+		if (!leaped && builder->getBuildCount() != builds)
+		{
+			m_cClock.leap(std::chrono::milliseconds(3000));
+			leaped = true;
+		}
+		if (m_bGrab)
+			m_cPixels = readBackBuffer(m_pDriver);
+		m_bGrab = false;
+	});
+
+	testing::internal::CaptureStderr();
+	writeByRename(SceneFragment, ConstantColourFragment);
+	SPixels pixels = frameUntilMessages(true);
+	const std::string console = testing::internal::GetCapturedStderr();
+	ASSERT_TRUE(leaped);
+	EXPECT_NE(messages().find("orbelix_shader_solid.frag: a frame took 3."), std::string::npos) << messages();
+	EXPECT_NE(console.find("orbelix_shader_solid.frag: a frame took 3."), std::string::npos) << console;
+	for (int i = 0; i < 3; ++i)
+		pixels = frame();
+	EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "the program before is back, and stays";
+
+#ifndef _WIN32
+	// However long the frames, the window's close request ends the next one.
+	ASSERT_TRUE(closeWindowWithCaption(windowCaption(m_pDevice)));
+	bool running = true;
+	for (int i = 0; i < 10 && running; ++i)
+		running = m_pBench->run();
+	EXPECT_FALSE(running);
+#endif
+}
+
+namespace
+{
+//! A shipped file as the bench may find it at start.
+struct SStartCase
+{
+	const char* name;
+	const char* file;
+	std::function<std::string(const std::string&)> edit;
+	//! In the messages; null where the file must build.
+	const char* where;
+};
+
+void PrintTo(const SStartCase& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+std::string withCrlfAndMark(const std::string& text)
+{
+	std::string crlf = "\xEF\xBB\xBF";
+	for (char c : text)
+		crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+	return crlf;
+}
+
+const SStartCase StartCases[] = {
+	{ "DepthInclude", DepthFragment, [](const std::string& t) { return withLine(t, 3, "#include \"depth.glsl\""); },
+		"orbelix_shader_depthmap.frag:3(" },
+	{ "SceneSyntaxError", SceneFragment, [](const std::string& t) { return withLine(t, 3, "stray"); },
+		"orbelix_shader_solid.frag:3(" },
+	{ "DepthMarkAndCrlf", DepthFragment, withCrlfAndMark, nullptr },
+};
+
+class ShaderAtStart : public ShaderReload, public ::testing::WithParamInterface<SStartCase>
+{
+};
+}
+
+// A file that fails shows its message, the scene is drawn (with a stand-in
+// for the failed programs: a textured scene, depth that casts nothing), and
+// the fixed file takes over.
+TEST_P(ShaderAtStart, AShippedFileThatFailsSaysSoAndTheBenchWorks)
+{
+	const SStartCase& c = GetParam();
+	const std::string original = readText(c.file);
+	writeInPlace(c.file, c.edit(original));
+	start();
+	const SPixels pixels = frame();
+	EXPECT_GT(pixels.luminanceSpread(SceneView), FlatSpread) << "the scene is drawn";
+	if (!c.where)
+	{
+		EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+		return;
+	}
+	EXPECT_NE(messages().find(c.where), std::string::npos) << messages();
+
+	writeInPlace(c.file, original);
+	frameUntilMessages(false);
+	EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShaderAtStart, ::testing::ValuesIn(StartCases),
+		[](const ::testing::TestParamInfo<SStartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShaderReload, WithoutGlslEveryMaterialDrawsAsItCameAndNoneIsMapped)
+{
+	m_pDriver->disableFeature(video::EVDF_ARB_GLSL, true);
+	start();
+	ASSERT_EQ(m_pBench->getShaders()->getShaderMaterial(orbelix::shaders::ESHM_DEPTH), -1);
+	const SPixels pixels = frame();
+	EXPECT_GT(pixels.luminanceSpread(SceneView), FlatSpread) << "the scene is drawn";
+	for (const orbelix::shaders::SNodeEntry& entry : m_pBench->getShaders()->getNodes())
+		for (const orbelix::shaders::SMaterialEntry& material : entry.materials)
+			EXPECT_GE((s32)entry.node->getMaterial(material.materialIndex).MaterialType, 0);
+}
+
+TEST_F(ShaderReload, WithoutTheMapViewFilesThePreviewAndTheViewerShowTheMapPlainly)
+{
+	fs::remove(MapViewVertex);
+	start();
+	ASSERT_TRUE(clickPanelButton(m_pDevice, "view_rtt"));
+	const SPixels pixels = frame();
+	gui::IGUIElement* preview = findPanelElement(m_pDevice, "shadow_rtt", gui::EGUIET_IMAGE);
+	ASSERT_NE(preview, nullptr);
+	const core::recti viewer = m_pBench->getShadowMapView()->getAbsolutePosition();
+	EXPECT_GT(pixels.luminanceSpread(preview->getAbsolutePosition()), FlatSpread);
+	EXPECT_GT(pixels.luminanceSpread(core::recti(viewer.UpperLeftCorner.X, 300, viewer.LowerRightCorner.X,
+			viewer.LowerRightCorner.Y)), FlatSpread);
+	EXPECT_NE(messages().find("orbelix_shader_mapview.vert: cannot be read"), std::string::npos) << messages();
 }
