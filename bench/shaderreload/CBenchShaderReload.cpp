@@ -8,6 +8,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
+#include "AllocationCounter.h"
 #include "CBenchAccess.h"
 #include "COrbelixShaderTest.h"
 #include "CTable.h"
@@ -38,14 +41,22 @@ u32 countLivePrograms()
 struct SRebuildState
 {
 	double residentMiB;
+	//! After the allocator returned its free heap.
+	double trimmedMiB;
+	double liveHeapMiB;
 	u32 materialTypes;
 	u32 programs;
 };
 
 SRebuildState readRebuildState(IrrlichtDevice* device)
 {
-	const SRebuildState state = { toMiB(readProcessMemory().residentKiB),
-		device->getVideoDriver()->getMaterialRendererCount(), countLivePrograms() };
+	SRebuildState state;
+	state.residentMiB = toMiB(readProcessMemory().residentKiB);
+	malloc_trim(0);
+	state.trimmedMiB = toMiB(readProcessMemory().residentKiB);
+	state.liveHeapMiB = liveHeapBytes() / 1048576.0;
+	state.materialTypes = device->getVideoDriver()->getMaterialRendererCount();
+	state.programs = countLivePrograms();
 	return state;
 }
 }
@@ -97,14 +108,18 @@ void CBench::measureShaderReload()
 	CTable rebuildTable("Rebuilding every shader program (F5), mode 3");
 	rebuildTable.addColumn("when", false);
 	rebuildTable.addColumn("resident MiB", true);
+	rebuildTable.addColumn("trimmed MiB", true);
+	rebuildTable.addColumn("live heap MiB", true);
 	rebuildTable.addColumn("material types", true);
 	rebuildTable.addColumn("live GL programs", true);
 	const std::string labels[3] = { "before", "after 1 rebuild", "after " + std::to_string(m_cOptions.shaderRebuilds) };
 	for (size_t i = 0; i < states.size() && i < 3; ++i)
 		rebuildTable.addRow({ labels[i], CTable::number(states[i].residentMiB, 1),
+				CTable::number(states[i].trimmedMiB, 1), CTable::number(states[i].liveHeapMiB, 1),
 				std::to_string(states[i].materialTypes), std::to_string(states[i].programs) });
 	rebuildTable.addNote("A rebuild builds the scene, depth, colour and map-view programs from their files (21");
-	rebuildTable.addNote("programs), each taking the place of the one before; a frame follows each rebuild.");
+	rebuildTable.addNote("programs), each taking the place of the one before; a frame follows each rebuild. Trimmed:");
+	rebuildTable.addNote("after malloc_trim; live heap: what the process's allocations hold.");
 	rebuildTable.print(stdout);
 
 	addGoal("shader_watch_frame_ratio", unwatched.wallMs > 0 ? frames[1].median().wallMs / unwatched.wallMs : 0);
@@ -112,6 +127,7 @@ void CBench::measureShaderReload()
 	if (states.size() == 3)
 	{
 		addGoal("shader_rebuilds_rss_growth_mib", states[2].residentMiB - states[1].residentMiB);
+		addGoal("shader_rebuilds_live_heap_growth_mib", states[2].liveHeapMiB - states[1].liveHeapMiB);
 		addGoal("shader_rebuilds_material_type_growth", (double)states[2].materialTypes - states[1].materialTypes);
 		addGoal("shader_rebuilds_program_growth", (double)states[2].programs - states[1].programs);
 	}
