@@ -74,8 +74,9 @@ bool COrbelixShaderTest::run()
 	if (!m_pDevice || !m_pDevice->run())
 		return false;
 
+	watchShaderFiles(m_pClock->now());
+	// Timed from here: a rebuild's own compiling is not the programs' frame.
 	const IFrameClock::time_point frameStart = m_pClock->now();
-	watchShaderFiles(frameStart);
 	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
 			video::SExposedVideoData(), 0);
 	if (m_pCamera)
