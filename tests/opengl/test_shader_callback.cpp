@@ -341,9 +341,11 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 	io::IFileSystem* fileSystem = m_pDevice->getFileSystem();
 	const io::path home = fileSystem->getWorkingDirectory();
 	ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(folder.string().c_str()));
-	builder.beginRound();
-	callback->createModeVariants(builder);
-	builder.endRound();
+	// A builder reads a file where it first found it: one of the folder's own.
+	orbelix::shaders::CShaderProgramBuilder brokenFolderBuilder(m_pDevice);
+	brokenFolderBuilder.beginRound();
+	callback->createModeVariants(brokenFolderBuilder);
+	brokenFolderBuilder.endRound();
 	fileSystem->changeWorkingDirectoryTo(home);
 
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
