@@ -44,7 +44,7 @@ struct SCaseName
 const SCaseName CaseNames[] = {
 	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
 	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
-	{ "viewer", EBC_VIEWER }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
+	{ "viewer", EBC_VIEWER }, { "quality", EBC_QUALITY }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
 };
 
 bool isDirectory(const std::string& path)
@@ -275,8 +275,8 @@ void printBenchUsage(std::FILE* out)
 		"  --peer-quality SIDE   map side of the comparison with the stencil peer (default 2048)\n"
 		"  --cycles N            quality cycles 2048 -> 4096 -> 512 of the memory case (default %u)\n"
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
-		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer;\n"
-		"                        all, goals or none (default all)\n"
+		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer,\n"
+		"                        quality; all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
 		"  --root DIR            the folder holding data/ (default: the working directory\n"

@@ -52,6 +52,8 @@ public:
 	void measureMemory();
 	void measureViewer();
 	void measurePacing();
+	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).
+	void measureQuality();
 	//! Drops the device and deletes the application. The test camera's pose
 	//! is kept for the peer.
 	void closeApplication();

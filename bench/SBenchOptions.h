@@ -25,7 +25,8 @@ enum EBenchCase
 	EBC_MEMORY = 1 << 6, //!< memory after High then Poor, and over quality cycles
 	EBC_PACING = 1 << 7, //!< mean rate with pacing on
 	EBC_VIEWER = 1 << 8, //!< the GUI step with the large viewer open and closed
-	EBC_ALL = (1 << 9) - 1,
+	EBC_QUALITY = 1 << 9, //!< shadow quality figures against ray-traced shadows, per scene, mode and side
+	EBC_ALL = (1 << 10) - 1,
 	//! What the goal lines need.
 	EBC_GOALS = EBC_MODES | EBC_PEER | EBC_NODES | EBC_MEMORY | EBC_VIEWER
 };
