@@ -261,12 +261,27 @@ video::SColor CCasterRays::texel(const STriangle& triangle, double u, double v) 
 		return video::SColor(255, 255, 255, 255);
 	const core::vector2df uv = triangle.uvA * (f32)(1.0 - u - v) + triangle.uvB * (f32)u + triangle.uvC * (f32)v;
 	const core::dimension2du size = image->getDimension();
-	// Repeating, the nearest texel.
-	const double x = uv.X - std::floor(uv.X);
-	const double y = uv.Y - std::floor(uv.Y);
-	const u32 column = std::min((u32)(x * size.Width), size.Width - 1);
-	const u32 row = std::min((u32)(y * size.Height), size.Height - 1);
-	return image->getPixel(column, row);
+	// Bilinear and repeating, as the programs read the material's texture.
+	const double x = (uv.X - std::floor(uv.X)) * size.Width - 0.5;
+	const double y = (uv.Y - std::floor(uv.Y)) * size.Height - 0.5;
+	const double column = std::floor(x), row = std::floor(y);
+	const double fx = x - column, fy = y - row;
+	double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
+	for (int dy = 0; dy < 2; ++dy)
+	{
+		for (int dx = 0; dx < 2; ++dx)
+		{
+			const u32 c = (u32)(((s64)column + dx + size.Width) % size.Width);
+			const u32 r = (u32)(((s64)row + dy + size.Height) % size.Height);
+			const video::SColor t = image->getPixel(c, r);
+			const double weight = (dx ? fx : 1.0 - fx) * (dy ? fy : 1.0 - fy);
+			sum[0] += weight * t.getAlpha();
+			sum[1] += weight * t.getRed();
+			sum[2] += weight * t.getGreen();
+			sum[3] += weight * t.getBlue();
+		}
+	}
+	return video::SColor((u32)(sum[0] + 0.5), (u32)(sum[1] + 0.5), (u32)(sum[2] + 0.5), (u32)(sum[3] + 0.5));
 }
 
 SRayHit CCasterRays::firstSurface(const vector3& origin, const vector3& direction) const

@@ -35,6 +35,9 @@ const double SeamDifference = 0.1;
 //! Seam: only where both cascades weigh at least this much, so the
 //! one-step rounding of the frames stays well below the difference.
 const double SeamMinimumWeight = 0.2;
+//! A light term from two frames is off by up to this over the contrast:
+//! half a step in each channel of both frames.
+const double FrameRounding = 3.0;
 //! The scene programs' blend band of the near map and fade band of the far one.
 const double NearBlendBand = 0.1;
 const double FarFadeBand = 0.05;
@@ -331,8 +334,11 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 				const double nearDark = lightTerm(frames.nearDark.sum(x, y), dark, off.sum(x, y));
 				const double nearOnly = (light - nearDark) / w;
 				const double farOnly = nearDark / (1.0 - w);
+				// What the frames' rounding alone can make of the difference.
+				const double rounding = FrameRounding / (off.sum(x, y) - dark);
+				const double noise = 2.0 * rounding / w + rounding / (1.0 - w);
 				++band;
-				seam += std::fabs(nearOnly - farOnly) > SeamDifference ? 1 : 0;
+				seam += std::fabs(nearOnly - farOnly) > SeamDifference + noise ? 1 : 0;
 			}
 			if (span[i] > 0.0)
 			{
