@@ -64,6 +64,9 @@ const SUniformName UniformNames[] = {
 //! The scene programs compile in the shadow mode they serve; the files
 //! default to the highest.
 const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
+//! The overlay programs compile in the overlay they show, over every mode.
+const c8* const OverlayDefine = "#define ORBELIX_OVERLAY ";
+const s32 HighestShadowMode = 3;
 
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
@@ -90,8 +93,8 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		m_aShadowUnits[i] = 7 - i;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
-		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
-			m_aVariants[material][mode] = -1;
+		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
+			m_aVariants[material][kind] = -1;
 	for (s32 program = 0; program < PROGRAM_COUNT; ++program)
 	{
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
@@ -128,14 +131,23 @@ std::string readShaderFile(io::IFileSystem* fileSystem, const c8* path)
 	return read ? text : std::string();
 }
 
-// The source with the mode's define right after its first line, the
-// #version line, which has to stay first; empty without such a line.
-std::string withModeDefine(std::string text, s32 mode)
+// The source with the defines right after its first line, the #version
+// line, which has to stay first; empty without such a line.
+std::string withDefines(std::string text, const std::string& defines)
 {
 	const size_t lineEnd = text.find('\n');
 	if (lineEnd == std::string::npos)
 		return std::string();
-	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
+	return text.insert(lineEnd + 1, defines);
+}
+
+// What a variant compiles in: a lower mode, or an overlay over every mode.
+std::string variantDefines(s32 kind, s32 modeCount)
+{
+	if (kind < modeCount)
+		return ShadowModeDefine + std::to_string(kind) + "\n";
+	return ShadowModeDefine + std::to_string(HighestShadowMode) + "\n" + OverlayDefine
+			+ std::to_string(kind - modeCount + 1) + "\n";
 }
 } // end anonymous namespace
 
@@ -148,13 +160,14 @@ void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
 			continue;
 		const std::string vertexFile = readShaderFile(fileSystem, source.vertexFile);
 		const std::string pixelFile = readShaderFile(fileSystem, source.pixelFile);
-		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
+		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
 		{
-			const std::string vertex = withModeDefine(vertexFile, mode);
-			const std::string pixel = withModeDefine(pixelFile, mode);
+			const std::string defines = variantDefines(kind, VARIANT_MODE_COUNT);
+			const std::string vertex = withDefines(vertexFile, defines);
+			const std::string pixel = withDefines(pixelFile, defines);
 			if (vertex.empty() || pixel.empty())
 				continue;
-			m_aVariants[source.material][mode] = gpu->addHighLevelShaderMaterial(
+			m_aVariants[source.material][kind] = gpu->addHighLevelShaderMaterial(
 					vertex.c_str(), "main", video::EVST_VS_1_1,
 					pixel.c_str(), "main", video::EPST_PS_1_1,
 					0, "main", video::EGST_GS_4_0,
@@ -172,6 +185,19 @@ s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode) const
 	{
 		if (m_aMaterials[material] == materialType && m_aVariants[material][mode] != -1)
 			return m_aVariants[material][mode];
+	}
+	return materialType;
+}
+
+s32 COrbelixShaderCallback::getOverlayMaterial(s32 materialType, EShadowOverlay overlay) const
+{
+	if (materialType == -1 || overlay <= ESO_NONE || overlay >= ESO_COUNT)
+		return materialType;
+	const s32 kind = VARIANT_MODE_COUNT + overlay - 1;
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+	{
+		if (m_aMaterials[material] == materialType && m_aVariants[material][kind] != -1)
+			return m_aVariants[material][kind];
 	}
 	return materialType;
 }
@@ -230,7 +256,7 @@ void COrbelixShaderCallback::OnSetMaterial(const video::SMaterial& material)
 	}
 	for (s32 i = 0; i < VARIANT_COUNT; ++i)
 	{
-		const s32 variant = m_aVariants[i / VARIANT_MODE_COUNT][i % VARIANT_MODE_COUNT];
+		const s32 variant = m_aVariants[i / VARIANT_KIND_COUNT][i % VARIANT_KIND_COUNT];
 		if (variant != -1 && variant == static_cast<s32>(material.MaterialType))
 			m_iBoundProgram = ESHM_COUNT + i;
 	}

@@ -57,6 +57,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(250.0f),
 	m_fFarRange(1500.0f)
@@ -300,6 +301,11 @@ s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 core::vector3df COrbelixShaders::getLightDirection() const
 {
 	return m_vLightDir;
+}
+
+void COrbelixShaders::setOverlay(EShadowOverlay overlay)
+{
+	m_eOverlay = overlay > ESO_NONE && overlay < ESO_COUNT ? overlay : ESO_NONE;
 }
 
 void COrbelixShaders::setLightDirection(const core::vector3df& direction)

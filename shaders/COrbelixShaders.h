@@ -81,6 +81,9 @@ public:
 	irr::s32 getShaderMaterial(EShaderMaterial material) const;
 	irr::core::vector3df getLightDirection() const;
 	void setLightDirection(const irr::core::vector3df& direction);
+	//! The main draw shows the overlay instead of the lit picture (ESO_NONE: the picture).
+	void setOverlay(EShadowOverlay overlay);
+	EShadowOverlay getOverlay() const { return m_eOverlay; }
 
 	//! Per frame, while both light cameras exist.
 	void renderShadowMaps();
@@ -145,6 +148,7 @@ private:
 	//! pass draws and the programs sample only maps that exist.
 	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
+	EShadowOverlay m_eOverlay;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;
 	//! Per map: where it may differ from its clear colour, in its pixels

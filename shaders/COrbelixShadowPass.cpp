@@ -263,15 +263,18 @@ bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
 }
 
 // The scene programs built for the mode drawn: they hold no lookup of a
-// map that mode leaves unread.
+// map that mode leaves unread. An overlay has programs of its own.
 void COrbelixShaders::applyRenderMaterials()
 {
 	showRegisteredNodes();
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
-			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(
-					m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode));
+		{
+			const s32 type = m_eOverlay != ESO_NONE ? m_pCallback->getOverlayMaterial(material.renderType, m_eOverlay)
+					: m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode);
+			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(type);
+		}
 	}
 }
 
