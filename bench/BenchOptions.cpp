@@ -157,6 +157,7 @@ void setDefaults(SBenchOptions& options)
 	options.pacingSeconds = DefaultPacingSeconds;
 	options.cases = EBC_ALL;
 	options.screenshotPath.clear();
+	options.plotDir.clear();
 	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
 	options.help = false;
 	options.goals = false;
@@ -217,6 +218,12 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			valid = value && *value;
 			if (valid)
 				options.screenshotPath = value;
+		}
+		else if (option == "--plots")
+		{
+			valid = value && *value;
+			if (valid)
+				options.plotDir = value;
 		}
 		else if (option == "--root")
 		{
@@ -279,6 +286,8 @@ void printBenchUsage(std::FILE* out)
 		"                        quality; all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
+		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
+		"                        shadow_quality.svg)\n"
 		"  --root DIR            the folder holding data/ (default: the working directory\n"
 		"                        if it has data/scenes, else the source folder)\n"
 		"\n"

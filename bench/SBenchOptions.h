@@ -49,6 +49,8 @@ struct SBenchOptions
 	unsigned cases;
 	//! Where to write the mode-3 screenshot; empty for none.
 	std::string screenshotPath;
+	//! The folder the plots go into as SVG files; empty for none.
+	std::string plotDir;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	bool help;

@@ -11,6 +11,7 @@
 #include "CFrameVariant.h"
 #include "COrbelixShaderTest.h"
 #include "CShadowFigures.h"
+#include "CSvgPlot.h"
 #include "CTable.h"
 #include "ShippedScenes.h"
 
@@ -33,6 +34,7 @@ const char* const DefaultSceneName = "four_obstacles.xml";
 const char* const LeakGoalScenes[] = { "four_obstacles.xml", "long_track.xml" };
 const char* const ContactFixture = "bench/quality/contact_walls.xml";
 const char* const ContactWalls[] = { "ContactWallNear", "ContactWallFar" };
+const char* const QualityPlotFile = "shadow_quality.svg";
 //! Frames after a change of mode or side before one is read.
 const unsigned SettleFrames = 2;
 //! Timed frames per mode and side, for the cost beside the figures.
@@ -146,6 +148,9 @@ void CBench::measureQuality()
 
 	const BenchClock::time_point start = BenchClock::now();
 	double maxAcne = 0.0;
+	// The default scene's figures against the map side, per mode, for the plot.
+	const int ModeCount = sizeof(QualityModes) / sizeof(QualityModes[0]);
+	std::vector<double> sides, shimmer[ModeCount], error[ModeCount], frameCost[ModeCount];
 	for (const std::string& scene : scenes)
 	{
 		progress("quality: " + scene);
@@ -248,6 +253,12 @@ void CBench::measureQuality()
 				const std::string suffix = "_mode" + modeName + "_" + sideLabel;
 				if (label + ".xml" == DefaultSceneName)
 				{
+					const int modeIndex = mode == QualityModes[0] ? 0 : 1;
+					if (modeIndex == 0)
+						sides.push_back(side);
+					shimmer[modeIndex].push_back(result.shimmerPct[ECN_SIDEWAYS]);
+					error[modeIndex].push_back(result.meanError);
+					frameCost[modeIndex].push_back(frameTime.cpuMs);
 					addGoal("shimmer_pct" + suffix, result.shimmerPct[ECN_SIDEWAYS]);
 					addGoal("error" + suffix, result.meanError);
 					addGoal("seam_pct" + suffix, result.seamPct);
@@ -277,6 +288,25 @@ void CBench::measureQuality()
 	std::printf("\n");
 	contact.print(stdout);
 	std::printf("  (whole case: %.1f s)\n", millisecondsSince(start) / 1000.0);
+
+	if (!m_cOptions.plotDir.empty() && !sides.empty())
+	{
+		CSvgPlot plot("Shadow quality and cost against the map side (default scene, start camera, 1024x768)");
+		const char* const Panels[3] = { "Shimmer: pixels changed by a quarter-texel move", "Error: mean |L - R|",
+			"Frame cost (scene only)" };
+		const char* const Units[3] = { "% of checked pixels", "mean |L - R|", "CPU ms" };
+		const std::vector<double>* const Figures[3] = { shimmer, error, frameCost };
+		for (int panel = 0; panel < 3; ++panel)
+		{
+			plot.addPanel(Panels[panel], "map side (pixels)", Units[panel], true);
+			for (int mode = 0; mode < ModeCount; ++mode)
+				plot.addSeries("mode " + std::to_string((int)QualityModes[mode]), sides, Figures[panel][mode],
+						mode == 0 ? CSvgPlot::ELS_SOLID : CSvgPlot::ELS_DASHED, mode);
+		}
+		const std::string path = m_cOptions.plotDir + "/" + QualityPlotFile;
+		if (plot.write(path))
+			std::printf("  plot: %s\n", path.c_str());
+	}
 	std::fflush(stdout);
 }
 
