@@ -52,7 +52,6 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 
 	loadInitialScene();
 	buildPanel();
-	buildOverlayLegends();
 	m_pDevice->setEventReceiver(this);
 	m_cNextFrame = m_pClock->now();
 }

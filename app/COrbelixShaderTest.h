@@ -36,7 +36,8 @@ public:
 	irr::video::ITexture* getLightViewNear() const { return m_pLightViewNear; }
 	irr::video::ITexture* getLightViewFar() const { return m_pLightViewFar; }
 	irr::gui::IGUIImage* getShadowMapView() const { return m_pShadowMapView; }
-	//! The legend of an overlay (1: cascades, 2: texel density), null for others.
+	//! The legend of an overlay (1: cascades, 2: texel density), null for
+	//! others and before an overlay was first shown.
 	irr::gui::IGUIElement* getOverlayLegend(irr::s32 overlay) const
 	{
 		return overlay >= 1 && overlay <= 2 ? m_apOverlayLegends[overlay - 1] : 0;

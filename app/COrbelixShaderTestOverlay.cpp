@@ -1,6 +1,7 @@
 // The overlays F2 and F3 switch on: the shader manager draws the view with
 // the overlay programs, and a legend in the window's lower right corner
-// names the colours.
+// names the colours. The legends are made when an overlay is first shown,
+// so the GUI holds only the panel until then.
 #include "COrbelixShaderTest.h"
 
 #include "COrbelixShaders.h"
@@ -75,6 +76,8 @@ void COrbelixShaderTest::buildOverlayLegends()
 
 void COrbelixShaderTest::toggleOverlay(s32 overlay)
 {
+	if (!m_apOverlayLegends[0])
+		buildOverlayLegends();
 	const EShadowOverlay shown = m_pShaders->getOverlay() == overlay ? orbelix::shaders::ESO_NONE
 			: static_cast<EShadowOverlay>(overlay);
 	m_pShaders->setOverlay(shown);

@@ -77,12 +77,14 @@ const float MaxSlope = 100.0;
 // covers the steepest plane out to this many texels.
 const float GrazingSine = 0.02;
 const float GrazingReach = 2.5;
-// Share of a face's depth change across the filter added to its margin.
+// Faces steeper to the light than this (depths per texel at 45 degrees)
+// take a share of their further depth change across the filter as margin.
+const float SlopeFree = 2.0;
 const float SlopeMargin = 1.0;
 // Filter radius in texels: a tent this narrow where a texel covers more
 // than a pixel, widening to the largest where texels are smaller than
 // pixels, so edges stay about as sharp as the screen shows them.
-const float MinFilterRadius = 1.5;
+const float MinFilterRadius = 1.0;
 const float MaxFilterRadius = 2.0;
 // The far map's texels are six times the near map's: its shadows blur
 // rather than step, over a flat box of 3 x 3 bilinear lookups.
@@ -162,7 +164,8 @@ SCascadePoint cascadePoint(vec3 coord, vec3 dx, vec3 dy, float texelDepth)
 	p.radius = clamp(sqrt(max(dot(px, px), dot(py, py))), MinFilterRadius, MaxFilterRadius);
 	// Beyond its own texel a steep face's plane meets the curve of its
 	// caster: a margin growing with the slope across the filter.
-	p.grazingBias = grazing ? steepest * GrazingReach : SlopeMargin * sqrt(dot(p.slope, p.slope)) * p.radius;
+	float steep = max(sqrt(dot(p.slope, p.slope)) - SlopeFree * texelDepth, 0.0);
+	p.grazingBias = grazing ? steepest * GrazingReach : SlopeMargin * steep * p.radius;
 	return p;
 }
 
@@ -228,27 +231,24 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, S
 	return sum;
 }
 
-// The near map read with the far map's footprint: at the far map's texel
-// centres around the point, with the far filter's weights and margin, each
-// position tested at the near texel holding it. Across the blend band the
-// near light so turns into what the far map shows, and the cascades agree
-// where they meet.
+// The near map read at the far map's four texel centres around the point,
+// with bilinear weights and the far margin, each position tested at the
+// near texel holding it: what the far map shows, without its blur. Across
+// the blend band the near light turns into it, so the cascades meet
+// without a visible change of detail.
 vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float scale)
 {
 	float size = max(float(iRttSize), 1.0);
 	vec2 farBase = floor(farPoint.point);
 	vec2 f = farPoint.point - farBase;
-	vec4 weightsX = tentWeights(f.x, farPoint.radius);
-	vec4 weightsY = tentWeights(f.y, farPoint.radius);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * vTexelDepth.y + farPoint.grazingBias;
 
 	vec3 sum = vec3(0.0);
-	for (int y = -1; y <= 2; ++y)
+	for (int y = 0; y <= 1; ++y)
 	{
-		float weightY = weightsY[y + 1];
-		for (int x = -1; x <= 2; ++x)
+		for (int x = 0; x <= 1; ++x)
 		{
-			float weight = weightsX[x + 1] * weightY;
+			float weight = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
 			vec2 farTexel = farBase + vec2(float(x), float(y));
 			vec2 nearTexel = floor(nearPoint.point + (farTexel - farPoint.point) * scale + 0.5);
 			vec2 uv = clamp((nearTexel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
