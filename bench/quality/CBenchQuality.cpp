@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "CCasterRays.h"
 #include "CFrameVariant.h"
@@ -46,7 +45,7 @@ const double NearRange = 250.0;
 const double NudgeTexels = 0.25;
 //! Contact: a shadow starts where the light term falls below this...
 const double ContactShadowLight = 0.5;
-//! ...looked for along lines across the wall's shadow side this far apart,
+//! ...looked for along this many lines across the wall's shadow side,
 const u32 ContactLines = 9;
 //! ...in steps of this many units, up to the shadow's width.
 const double ContactStep = 0.05;
@@ -182,7 +181,6 @@ void CBench::measureQuality()
 				selectShadowMode(mode);
 				SModeFrames frames;
 				frames.side = shaders::COrbelixShaders::getShadowMapSize(quality);
-				frames.alphaChannel = mode == shaders::ESM_TRANSPARENT_COLOR;
 
 				CFrameVariant plain(driver, shaders, camera);
 				for (unsigned i = 0; i < SettleFrames; ++i)

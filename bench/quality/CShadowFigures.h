@@ -40,7 +40,6 @@ struct SModeFrames
 	irr::core::matrix4 nearLight;
 	irr::core::matrix4 farLight;
 	irr::u32 side;
-	bool alphaChannel;
 };
 
 struct SFigures
