@@ -2,7 +2,7 @@
 // Scene programs, fragment stage: the material lit by ambient light and by
 // the share of the directional light that the shadow maps let through.
 //
-// Inputs:   from orbelix_shader_solid.vert: vWorldPosition, vNormal, vNearPosition,
+// Inputs:   from orbelix_shader_solid.vert: vNormal, vNearPosition,
 //           vFarPosition, vTexelDepth, vTexCoord0, vTexCoord1, vColor
 // Uniforms: tTexture1, tTexture2 the material's own textures (units 0, 1)
 //           tTexture3            unit 2; not combined: on every shadowed
@@ -50,7 +50,6 @@ uniform int iShadowMode;
 uniform int iRttSize;
 uniform float fMaxDepth;
 
-varying vec3 vWorldPosition;
 varying vec3 vNormal;
 varying vec4 vNearPosition;
 varying vec4 vFarPosition;
