@@ -54,6 +54,8 @@ public:
 	void measurePacing();
 	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).
 	void measureQuality();
+	//! The shader files' watch and rebuilds (shaderreload/).
+	void measureShaderReload();
 	//! Drops the device and deletes the application. The test camera's pose
 	//! is kept for the peer.
 	void closeApplication();

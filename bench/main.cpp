@@ -36,6 +36,8 @@ int runBench(const SBenchOptions& options)
 		bench.measureViewer();
 	if (options.cases & EBC_PACING)
 		bench.measurePacing();
+	if (options.cases & EBC_SHADERS)
+		bench.measureShaderReload();
 	if (options.cases & EBC_QUALITY)
 		bench.measureQuality();
 

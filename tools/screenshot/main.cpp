@@ -15,6 +15,7 @@
 //   --viewer      opens the large viewer on that item
 //   --overlay N   presses F2 (N = 1, the cascades) or F3 (N = 2, the texel
 //                 density) as a user would
+//   --root DIR    works in DIR, which holds data/ (default: the project folder)
 //
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
@@ -55,6 +56,7 @@ struct SShot
 	const char* scene = 0;
 	s32 item = -1;
 	bool viewer = false;
+	const char* root = ORBELIX_SOURCE_DIR;
 	s32 overlay = 0;
 };
 
@@ -89,6 +91,8 @@ bool parseArguments(int argc, char** argv, SShot& shot)
 			if (!parseNumber(argv[++i], LastOverlay, shot.overlay))
 				return false;
 		}
+		else if (std::strcmp(arg, "--root") == 0 && hasValue)
+			shot.root = argv[++i];
 		else if (arg[0] == '-')
 			return false;
 		else if (!shot.output)
@@ -178,15 +182,15 @@ int main(int argc, char** argv)
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
-		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--overlay 1-2]\n", argv[0]);
+		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--overlay 1-2] [--root DIR]\n", argv[0]);
 		return 1;
 	}
 	std::error_code error;
 	const std::string output = std::filesystem::absolute(shot.output, error).string();
-	std::filesystem::current_path(ORBELIX_SOURCE_DIR, error);
+	std::filesystem::current_path(shot.root, error);
 	if (error)
 	{
-		std::fprintf(stderr, "cannot work in %s\n", ORBELIX_SOURCE_DIR);
+		std::fprintf(stderr, "cannot work in %s\n", shot.root);
 		return 1;
 	}
 
