@@ -185,15 +185,19 @@ void COrbelixShaders::bindRegisteredShadowMaps()
 			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
 }
 
+// Every surface a light camera sees is one its light reaches: the scene
+// programs without lookups light it as the main draw lights a surface in
+// full light. The types are set whatever they were (a scene reload's shadow
+// pass leaves the map types on).
 void COrbelixShaders::applyLightViewMaterials()
 {
-	// Also after a scene reload, whose shadow pass leaves the map types on.
-	setMaterialTypes(&SMaterialEntry::initialType);
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
 		{
 			video::SMaterial& shown = entry.node->getMaterial(material.materialIndex);
+			shown.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+					m_pCallback->getDrawnMaterial(material.renderType, ESM_OFF));
 			for (const SShadowMapSlot& slot : ShadowMapSlots)
 				shown.setTexture(slot.layer, 0);
 		}
@@ -202,6 +206,7 @@ void COrbelixShaders::applyLightViewMaterials()
 
 void COrbelixShaders::restoreLightViewMaterials()
 {
+	setMaterialTypes(&SMaterialEntry::initialType);
 	bindRegisteredShadowMaps();
 }
 

@@ -88,9 +88,9 @@ public:
 	void restoreMaterials();
 
 	//! Around the light-perspective views: the registered materials take
-	//! their own types with the shadow maps off layers 7 to 2, so they are
-	//! drawn as without shadowing (fixed-function types combine every bound
-	//! layer); afterwards the maps go back on.
+	//! the types the main draw gives them, as drawn without shadow lookups,
+	//! with the shadow maps off layers 7 to 2 (fixed-function types combine
+	//! every bound layer); afterwards their own types and the maps go back.
 	void applyLightViewMaterials();
 	void restoreLightViewMaterials();
 
