@@ -65,6 +65,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	{
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -123,6 +124,7 @@ void COrbelixShaders::removeShadowMaps()
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -142,7 +144,10 @@ void COrbelixShaders::createShadowMaps(u32 side)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
+		{
 			m_abMarkedKnown[i] = false;
+			m_abDrawn[i] = false;
+		}
 		m_aShadowMaps[i] = map;
 	}
 }
@@ -276,6 +281,8 @@ SNodeEntry* COrbelixShaders::findNode(scene::ISceneNode* node)
 void COrbelixShaders::clearNodes()
 {
 	m_vNodes.clear();
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		m_abDrawn[i] = false;
 	m_pLightCamNear = 0;
 	m_pLightCamFar = 0;
 }
@@ -295,6 +302,18 @@ video::ITexture* COrbelixShaders::getShadowMap(EShadowMap map) const
 	if (map < 0 || map >= ESMAP_COUNT)
 		return 0;
 	return m_aShadowMaps[map];
+}
+
+bool COrbelixShaders::drawsMap(EShadowMap map) const
+{
+	if (map < 0 || map >= ESMAP_COUNT || !m_aShadowMaps[map])
+		return false;
+	return ShadowMapSlots[map].lowestMode <= m_eDrawnMode;
+}
+
+bool COrbelixShaders::isMapCurrent(EShadowMap map) const
+{
+	return drawsMap(map) && m_abDrawn[map];
 }
 
 s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const

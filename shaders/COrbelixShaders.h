@@ -97,6 +97,13 @@ public:
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);
 
+	//! Whether the shadow pass draws a map in the current mode (which keeps
+	//! the maps of higher modes, and Off all of them).
+	bool drawsMap(EShadowMap map) const;
+	//! Whether a map shows the scene as it is: drawn by the current mode and
+	//! since the scene was loaded (a reload keeps the previous scene's maps).
+	bool isMapCurrent(EShadowMap map) const;
+
 	//! The light depths (0 to 1) a map's scene spans, for showing a depth
 	//! map: X nearest the light, Y farthest.
 	irr::core::vector2df getDepthWindow(EShadowMap map) const;
@@ -152,6 +159,8 @@ private:
 	//! made. Only that and the new casters' footprint need clearing.
 	irr::core::recti m_aMarked[ESMAP_COUNT];
 	bool m_abMarkedKnown[ESMAP_COUNT];
+	//! Per map: drawn since the scene was loaded.
+	bool m_abDrawn[ESMAP_COUNT];
 	//! Per registered node, during a cascade: its world box reaches into the
 	//! light camera's view, the map pixels it can cover, and whether it draws
 	//! into the map being drawn.
