@@ -61,9 +61,11 @@ const SUniformName UniformNames[] = {
 	{ "vLight", false }, { "iNoTextures", false },
 };
 
-//! The scene programs compile in the shadow mode they serve; the files
-//! default to the highest.
+//! The scene programs compile in the shadow mode they serve and their
+//! material's texture count; the files default to the highest mode and to
+//! the count the uniform gives.
 const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
+const c8* const TextureCountDefine = "#define TEXTURE_COUNT ";
 
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
@@ -128,14 +130,16 @@ std::string readShaderFile(io::IFileSystem* fileSystem, const c8* path)
 	return read ? text : std::string();
 }
 
-// The source with the mode's define right after its first line, the
-// #version line, which has to stay first; empty without such a line.
-std::string withModeDefine(std::string text, s32 mode)
+// The source with the mode's and the texture count's defines right after
+// its first line, the #version line, which has to stay first; empty
+// without such a line.
+std::string withModeDefine(std::string text, s32 mode, s32 textureCount)
 {
 	const size_t lineEnd = text.find('\n');
 	if (lineEnd == std::string::npos)
 		return std::string();
-	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
+	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n"
+			+ TextureCountDefine + std::to_string(textureCount) + "\n");
 }
 } // end anonymous namespace
 
@@ -150,8 +154,9 @@ void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
 		const std::string pixelFile = readShaderFile(fileSystem, source.pixelFile);
 		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
 		{
-			const std::string vertex = withModeDefine(vertexFile, mode);
-			const std::string pixel = withModeDefine(pixelFile, mode);
+			const s32 textureCount = getTextureCount(source.userData);
+			const std::string vertex = withModeDefine(vertexFile, mode, textureCount);
+			const std::string pixel = withModeDefine(pixelFile, mode, textureCount);
 			if (vertex.empty() || pixel.empty())
 				continue;
 			m_aVariants[source.material][mode] = gpu->addHighLevelShaderMaterial(

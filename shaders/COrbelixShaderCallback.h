@@ -34,9 +34,9 @@ public:
 	//! Builds the eight materials from data/shaders; call once.
 	void createMaterials();
 	//! Per scene material, one program for each lower shadow mode, built
-	//! from the same files with that mode compiled in: on a CPU rasteriser
-	//! every lookup a program holds costs, taken or not. Call once, after
-	//! createMaterials.
+	//! from the same files with that mode and the material's texture count
+	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
+	//! taken or not. Call once, after createMaterials.
 	void createModeVariants(irr::io::IFileSystem* fileSystem);
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
