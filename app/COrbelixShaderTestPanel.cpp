@@ -433,7 +433,6 @@ void COrbelixShaderTest::saveShownPreview()
 	const core::stringc note(getStaleMapNote(m_pShaders, texture));
 	std::printf("Saved %s: %s, %u x %u%s%s%s\n", SavedTextureFile, item.c_str(), size.Width, size.Height,
 			note.empty() ? "" : " (", note.c_str(), note.empty() ? "" : ")");
-	std::fflush(stdout);
 }
 
 void COrbelixShaderTest::toggleShadowMapView(gui::IGUIElement* button)
