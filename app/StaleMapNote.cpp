@@ -4,11 +4,10 @@
 #include "PanelTexts.h"
 
 using namespace irr;
-using orbelix::shaders::COrbelixShaders;
+using namespace orbelix::shaders;
 
 core::stringw getStaleMapNote(const COrbelixShaders* shaders, const video::ITexture* texture)
 {
-	using namespace orbelix::shaders;
 	if (!shaders || !texture)
 		return core::stringw();
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)

@@ -152,9 +152,9 @@ void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
 			continue;
 		const std::string vertexFile = readShaderFile(fileSystem, source.vertexFile);
 		const std::string pixelFile = readShaderFile(fileSystem, source.pixelFile);
+		const s32 textureCount = getTextureCount(source.userData);
 		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
 		{
-			const s32 textureCount = getTextureCount(source.userData);
 			const std::string vertex = withModeDefine(vertexFile, mode, textureCount);
 			const std::string pixel = withModeDefine(pixelFile, mode, textureCount);
 			if (vertex.empty() || pixel.empty())
