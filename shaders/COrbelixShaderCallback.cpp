@@ -126,6 +126,7 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 			SShaderProgram& program = m_aPrograms[index];
 			program = SShaderProgram(source.vertexFile, source.pixelFile, mode, source.baseMaterial, source.userData,
 					ESSI_NONE);
+			program.textureCount = getTextureCount(source.userData);
 			builder.build(program, this, true);
 			takeProgram(index, -1, retypes);
 		}

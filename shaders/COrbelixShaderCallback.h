@@ -52,10 +52,10 @@ public:
 	//! a stand-in until they do.
 	void createMaterials(CShaderProgramBuilder& builder);
 	//! Per scene material, one program for each lower shadow mode, built
-	//! from the same files with that mode compiled in: on a CPU rasteriser
-	//! every lookup a program holds costs, taken or not; and one for each
-	//! overlay. Call once, after createMaterials. Where one fails, its mode
-	//! draws the named program.
+	//! from the same files with that mode and the material's texture count
+	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
+	//! taken or not; and one for each overlay. Call once, after
+	//! createMaterials. Where one fails, its mode draws the named program.
 	void createModeVariants(CShaderProgramBuilder& builder);
 	//! Builds again every program whose files changed (all: every program),
 	//! inside a round of the builder. A program that fails stays as it was.

@@ -175,6 +175,7 @@ void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCame
 // colour. A map that nothing marks and nothing marked is not touched at all.
 void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SMaterialEntry::*mapType)
 {
+	m_abDrawn[map] = true;
 	setMaterialTypes(mapType);
 	const core::recti footprint = findCasters();
 	const s32 side = static_cast<s32>(m_aShadowMaps[map]->getSize().Width);

@@ -25,6 +25,9 @@
 //           the highest iShadowMode this build serves. Lookups of maps above
 //           it are left out, as on a CPU rasteriser a lookup costs even
 //           where no fragment takes its branch. Unset, it serves every mode.
+//           TEXTURE_COUNT, inserted with it: iNoTextures compiled in, so a
+//           build for one texture holds no second lookup. Unset, the
+//           uniform decides.
 // Define:   ORBELIX_OVERLAY, inserted for the overlay programs (built with
 //           SHADOW_MODE 3): 1 tints the picture by the cascade that shades
 //           each pixel (green near, yellow blend band, blue far, magenta
@@ -92,8 +95,14 @@ const float FarFilterBox = 0.0;
 vec4 materialColour()
 {
 	vec4 colour = texture2D(tTexture1, vTexCoord0);
+#ifdef TEXTURE_COUNT
+#if TEXTURE_COUNT >= 2
+	colour *= texture2D(tTexture2, vTexCoord1);
+#endif
+#else
 	if (iNoTextures >= 2)
 		colour *= texture2D(tTexture2, vTexCoord1);
+#endif
 	return colour * vColor;
 }
 
