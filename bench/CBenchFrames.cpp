@@ -221,15 +221,22 @@ class CFloorFrameObserver : public IFrameStepObserver
 public:
 	CFloorFrameObserver(CStepTimer& steps, CFloorView* view, scene::ISceneManager* smgr, EShadowMode mode,
 			CTimeSeries& floorSamples) :
-		m_rSteps(steps), m_pView(view), m_pSmgr(smgr), m_eMode(mode), m_rFloorSamples(floorSamples) {}
+		m_rSteps(steps), m_pView(view), m_pSmgr(smgr), m_eMode(mode), m_rFloorSamples(floorSamples), m_bWarm(false) {}
 	virtual void beginStep(EFrameStep step) { m_rSteps.beginStep(step); }
 	virtual void endStep(EFrameStep step)
 	{
 		m_rSteps.endStep(step);
 		if (step != EFS_MAIN_DRAW || !m_pView || m_eMode == shaders::ESM_OFF)
 			return;
-		engine::setRenderTarget(m_pSmgr->getVideoDriver(), 0, engine::ECBF_COLOR | engine::ECBF_DEPTH,
-				video::SColor(255, 0, 0, 0), 1.0f, 0);
+		clearFrameBuffer();
+		// Once untimed, as the frames warm up before they are timed: the
+		// driver compiles a program's code when it first draws with it.
+		if (!m_bWarm)
+		{
+			m_pView->drawScene(m_pSmgr, m_eMode);
+			clearFrameBuffer();
+			m_bWarm = true;
+		}
 		finishGpu();
 		CStopwatch watch;
 		m_pView->drawScene(m_pSmgr, m_eMode);
@@ -237,11 +244,18 @@ public:
 	}
 
 private:
+	void clearFrameBuffer()
+	{
+		engine::setRenderTarget(m_pSmgr->getVideoDriver(), 0, engine::ECBF_COLOR | engine::ECBF_DEPTH,
+				video::SColor(255, 0, 0, 0), 1.0f, 0);
+	}
+
 	CStepTimer& m_rSteps;
 	CFloorView* m_pView;            // the caller's; null: no floor drawn
 	scene::ISceneManager* m_pSmgr;  // the device's
 	EShadowMode m_eMode;
 	CTimeSeries& m_rFloorSamples;
+	bool m_bWarm;
 };
 
 //! Writes the back buffer once, just before the swap.

@@ -57,6 +57,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(250.0f),
 	m_fFarRange(1500.0f)
@@ -65,6 +66,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	{
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -127,6 +129,7 @@ void COrbelixShaders::removeShadowMaps()
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -146,7 +149,10 @@ void COrbelixShaders::createShadowMaps(u32 side)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
+		{
 			m_abMarkedKnown[i] = false;
+			m_abDrawn[i] = false;
+		}
 		m_aShadowMaps[i] = map;
 	}
 }
@@ -189,15 +195,19 @@ void COrbelixShaders::bindRegisteredShadowMaps()
 			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
 }
 
+// Every surface a light camera sees is one its light reaches: the scene
+// programs without lookups light it as the main draw lights a surface in
+// full light. The types are set whatever they were (a scene reload's shadow
+// pass leaves the map types on).
 void COrbelixShaders::applyLightViewMaterials()
 {
-	// Also after a scene reload, whose shadow pass leaves the map types on.
-	setMaterialTypes(&SMaterialEntry::initialType);
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
 		{
 			video::SMaterial& shown = entry.node->getMaterial(material.materialIndex);
+			shown.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+					m_pCallback->getDrawnMaterial(material.renderType, ESM_OFF));
 			for (const SShadowMapSlot& slot : ShadowMapSlots)
 				shown.setTexture(slot.layer, 0);
 		}
@@ -206,6 +216,7 @@ void COrbelixShaders::applyLightViewMaterials()
 
 void COrbelixShaders::restoreLightViewMaterials()
 {
+	setMaterialTypes(&SMaterialEntry::initialType);
 	bindRegisteredShadowMaps();
 }
 
@@ -317,6 +328,8 @@ SNodeEntry* COrbelixShaders::findNode(scene::ISceneNode* node)
 void COrbelixShaders::clearNodes()
 {
 	m_vNodes.clear();
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		m_abDrawn[i] = false;
 	m_pLightCamNear = 0;
 	m_pLightCamFar = 0;
 }
@@ -345,6 +358,18 @@ core::recti COrbelixShaders::getMarkedRegion(EShadowMap map) const
 	return m_aMarked[map];
 }
 
+bool COrbelixShaders::drawsMap(EShadowMap map) const
+{
+	if (map < 0 || map >= ESMAP_COUNT || !m_aShadowMaps[map])
+		return false;
+	return ShadowMapSlots[map].lowestMode <= m_eDrawnMode;
+}
+
+bool COrbelixShaders::isMapCurrent(EShadowMap map) const
+{
+	return drawsMap(map) && m_abDrawn[map];
+}
+
 s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 {
 	return m_pCallback->getMaterial(material);
@@ -353,6 +378,11 @@ s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 core::vector3df COrbelixShaders::getLightDirection() const
 {
 	return m_vLightDir;
+}
+
+void COrbelixShaders::setOverlay(EShadowOverlay overlay)
+{
+	m_eOverlay = overlay > ESO_NONE && overlay < ESO_COUNT ? overlay : ESO_NONE;
 }
 
 void COrbelixShaders::setLightDirection(const core::vector3df& direction)
