@@ -88,13 +88,14 @@ TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 #ifndef _WIN32
 TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 {
-	// The real program, started in the project folder, closed as a window
-	// manager closes a window.
+	// The real program, started in the test's folder (which sees the
+	// project's data), closed as a window manager closes a window.
+	const std::string folder = testWorkingDirectory();
 	const pid_t child = fork();
 	ASSERT_GE(child, 0);
 	if (child == 0)
 	{
-		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+		if (chdir(folder.c_str()) != 0)
 			_exit(126);
 		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
 		_exit(127);
@@ -104,7 +105,7 @@ TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 	for (int attempt = 0; attempt < 1200 && !closed; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		closed = closeWindowWithCaption("Framerate: ");
+		closed = closeWindowWithCaption(child, "Framerate: ");
 	}
 	int status = 0;
 	if (!closed)
@@ -144,6 +145,7 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 {
 	int output[2];
 	ASSERT_EQ(pipe(output), 0);
+	const std::string folder = testWorkingDirectory();
 	const pid_t child = fork();
 	ASSERT_GE(child, 0);
 	if (child == 0)
@@ -151,7 +153,7 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 		dup2(output[1], STDOUT_FILENO);
 		close(output[0]);
 		close(output[1]);
-		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+		if (chdir(folder.c_str()) != 0)
 			_exit(126);
 		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
 		_exit(127);
@@ -163,17 +165,17 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 	for (int attempt = 0; attempt < 1200 && !shown; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		shown = sendButtonToWindowWithCaption(caption, 3, true);
+		shown = sendButtonToWindowWithCaption(child, caption, 3, true);
 	}
 	std::string received;
 	bool printed = false;
 	if (shown)
 	{
-		sendButtonToWindowWithCaption(caption, 4, true);
+		sendButtonToWindowWithCaption(child, caption, 4, true);
 		printed = readUntil(output[0], "Far : 3002.50\n", received, std::chrono::seconds(60));
-		sendButtonToWindowWithCaption(caption, 3, false);
+		sendButtonToWindowWithCaption(child, caption, 3, false);
 	}
-	const bool closed = shown && closeWindowWithCaption(caption);
+	const bool closed = shown && closeWindowWithCaption(child, caption);
 	if (!closed)
 		kill(child, SIGKILL);
 	int status = 0;
