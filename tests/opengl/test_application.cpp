@@ -86,6 +86,29 @@ TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 }
 
 #ifndef _WIN32
+// Other tests' windows share the display and the caption: the helpers that
+// act on the program's window pass by a window of another process.
+TEST_F(OpenGLTest, TheWindowHelpersLeaveTheWindowsOfOtherProcessesAlone)
+{
+	CNoWaitClock clock;
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	ASSERT_TRUE(bench.run());
+	const std::string caption = windowCaption(m_pDevice);
+	EXPECT_FALSE(sendButtonToWindowWithCaption(getppid(), caption, 1, true));
+	EXPECT_FALSE(closeWindowWithCaption(getppid(), caption));
+	for (int frame = 0; frame < 10; ++frame)
+		ASSERT_TRUE(bench.run()) << "the window was not asked to close";
+
+	ASSERT_TRUE(closeWindowWithCaption(getpid(), caption));
+	bool ended = false;
+	for (int frame = 0; frame < 500 && !ended; ++frame)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ended = !bench.run();
+	}
+	EXPECT_TRUE(ended) << "its own window closes";
+}
+
 TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 {
 	// The real program, started in the test's folder (which sees the
