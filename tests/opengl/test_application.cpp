@@ -94,12 +94,12 @@ TEST_F(OpenGLTest, TheWindowHelpersLeaveTheWindowsOfOtherProcessesAlone)
 	COrbelixShaderTest bench(m_pDevice, &clock);
 	ASSERT_TRUE(bench.run());
 	const std::string caption = windowCaption(m_pDevice);
-	EXPECT_FALSE(sendButtonToWindowWithCaption(getppid(), caption, 1, true));
-	EXPECT_FALSE(closeWindowWithCaption(getppid(), caption));
+	EXPECT_FALSE(sendButtonToWindowWithCaption(caption, 1, true, getppid()));
+	EXPECT_FALSE(closeWindowWithCaption(caption, getppid()));
 	for (int frame = 0; frame < 10; ++frame)
 		ASSERT_TRUE(bench.run()) << "the window was not asked to close";
 
-	ASSERT_TRUE(closeWindowWithCaption(getpid(), caption));
+	ASSERT_TRUE(closeWindowWithCaption(caption));
 	bool ended = false;
 	for (int frame = 0; frame < 500 && !ended; ++frame)
 	{
@@ -128,7 +128,7 @@ TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 	for (int attempt = 0; attempt < 1200 && !closed; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		closed = closeWindowWithCaption(child, "Framerate: ");
+		closed = closeWindowWithCaption("Framerate: ", child);
 	}
 	int status = 0;
 	if (!closed)
@@ -188,17 +188,17 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 	for (int attempt = 0; attempt < 1200 && !shown; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		shown = sendButtonToWindowWithCaption(child, caption, 3, true);
+		shown = sendButtonToWindowWithCaption(caption, 3, true, child);
 	}
 	std::string received;
 	bool printed = false;
 	if (shown)
 	{
-		sendButtonToWindowWithCaption(child, caption, 4, true);
+		sendButtonToWindowWithCaption(caption, 4, true, child);
 		printed = readUntil(output[0], "Far : 3002.50\n", received, std::chrono::seconds(60));
-		sendButtonToWindowWithCaption(child, caption, 3, false);
+		sendButtonToWindowWithCaption(caption, 3, false, child);
 	}
-	const bool closed = shown && closeWindowWithCaption(child, caption);
+	const bool closed = shown && closeWindowWithCaption(caption, child);
 	if (!closed)
 		kill(child, SIGKILL);
 	int status = 0;

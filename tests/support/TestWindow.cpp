@@ -63,7 +63,7 @@ std::string windowCaption(irr::IrrlichtDevice* device)
 	return fetchName(display, static_cast<Window>(data.OpenGLLinux.X11Window));
 }
 
-bool closeWindowWithCaption(pid_t owner, const std::string& prefix)
+bool closeWindowWithCaption(const std::string& prefix, pid_t owner)
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (!display)
@@ -85,7 +85,7 @@ bool closeWindowWithCaption(pid_t owner, const std::string& prefix)
 	return window != 0;
 }
 
-bool sendButtonToWindowWithCaption(pid_t owner, const std::string& prefix, unsigned int button, bool pressed)
+bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed, pid_t owner)
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (!display)
