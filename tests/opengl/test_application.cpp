@@ -93,7 +93,9 @@ TEST_F(OpenGLTest, TheWindowHelpersLeaveTheWindowsOfOtherProcessesAlone)
 	CNoWaitClock clock;
 	COrbelixShaderTest bench(m_pDevice, &clock);
 	ASSERT_TRUE(bench.run());
-	const std::string caption = windowCaption(m_pDevice);
+	// The frame rate in the caption changes from frame to frame.
+	const std::string caption = "Framerate: ";
+	ASSERT_EQ(windowCaption(m_pDevice).compare(0, caption.size(), caption), 0);
 	EXPECT_FALSE(sendButtonToWindowWithCaption(caption, 1, true, getppid()));
 	EXPECT_FALSE(closeWindowWithCaption(caption, getppid()));
 	for (int frame = 0; frame < 10; ++frame)
