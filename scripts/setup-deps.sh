@@ -29,7 +29,7 @@ ENGINE_WHAT="the engine"
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
-  libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxxf86vm-dev libxext-dev libxcursor-dev
+  libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxxf86vm-dev libxext-dev libxcursor-dev libxres-dev
   libpng-dev zlib1g-dev libjpeg-dev libbz2-dev
   libgtest-dev
   libfreetype-dev fonts-dejavu-core
