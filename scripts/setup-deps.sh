@@ -22,6 +22,9 @@ ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
 ENGINE_CC="${CC:-cc}"
 ENGINE_CXX="${CXX:-g++}"
 ENGINE_FLAGS="-O2 -fPIC"
+# What build_engine's step lines call the build, so the fuzzing engine's
+# say that they build its instrumented copy, not the bench's engine.
+ENGINE_WHAT="the engine"
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
@@ -122,7 +125,7 @@ build_engine() {
   local work="$ENGINE_DIR.src"
   rm -rf "$work"
   mkdir -p "$work"
-  log "fetching the engine's Debian source package"
+  log "fetching the Debian source package of $ENGINE_WHAT"
   (cd "$work" && apt-get source -qq "irrlicht=$IRR_VERSION*" >&2 2>/dev/null || apt-get source -qq irrlicht >&2)
   local src
   src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'irrlicht-*' | head -n 1)
@@ -134,7 +137,7 @@ build_engine() {
   sed -i -E "s/(#define _IRR_MATERIAL_MAX_TEXTURES_)[[:space:]]+[0-9]+/\1 $IRR_MAX_TEXTURES/" "$cfg"
   grep -q "_IRR_MATERIAL_MAX_TEXTURES_ $IRR_MAX_TEXTURES" "$cfg" || { log "could not set texture layers"; exit 1; }
 
-  log "building the engine (static, $IRR_MAX_TEXTURES texture layers)"
+  log "building $ENGINE_WHAT (static, $IRR_MAX_TEXTURES texture layers)"
   # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
   (cd "$src/source/Irrlicht" && \
     NDEBUG=1 CC="$ENGINE_CC" CXX="$ENGINE_CXX" CXXFLAGS="$ENGINE_FLAGS" CFLAGS="$ENGINE_FLAGS" \
