@@ -140,12 +140,11 @@ void CBench::measureShaderReload()
 				CTable::number(state.residentMiB, 1), CTable::number(state.trimmedMiB, 1),
 				CTable::number(state.arenaMiB, 1), CTable::number(state.liveHeapMiB, 1),
 				std::to_string(state.materialTypes), std::to_string(state.programs) });
-	rebuildTable.addNote("A rebuild builds the scene, depth, colour and map-view programs from their files (21");
-	rebuildTable.addNote("programs), each taking the place of the one before; a frame follows each rebuild. Trimmed:");
-	rebuildTable.addNote("after malloc_trim; malloc arenas: what the allocator took from the system; live heap:");
-	rebuildTable.addNote("what the process's allocations hold, the driver's included. Over the first rebuilds the");
-	rebuildTable.addNote("driver's compiling touches more of the arenas (which grow by a few MiB at most): resident");
-	rebuildTable.addNote("memory rises by about 10 MiB, then stays.");
+	rebuildTable.addNote("A rebuild builds every program of the bench from its files, each taking the place of the one");
+	rebuildTable.addNote("before; a frame follows each rebuild. Trimmed: after malloc_trim; malloc arenas: what the");
+	rebuildTable.addNote("allocator took from the system; live heap: what the process's allocations hold, the driver's");
+	rebuildTable.addNote("included. Over the first rebuilds the driver's compiling touches more of the arenas (which");
+	rebuildTable.addNote("grow by a few MiB at most): resident memory rises by about 10 MiB, then stays.");
 	rebuildTable.print(stdout);
 
 	addGoal("shader_watch_frame_ratio", unwatched.wallMs > 0 ? frames[1].median().wallMs / unwatched.wallMs : 0);
