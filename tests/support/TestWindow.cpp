@@ -44,6 +44,16 @@ std::string windowCaption(irr::IrrlichtDevice* device)
 	return fetchName(display, static_cast<Window>(data.OpenGLLinux.X11Window));
 }
 
+bool isWindowWithCaptionShown(const std::string& prefix)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	const Window window = findByCaption(display, DefaultRootWindow(display), prefix);
+	XCloseDisplay(display);
+	return window != 0;
+}
+
 bool closeWindowWithCaption(const std::string& prefix)
 {
 	Display* display = XOpenDisplay(nullptr);
