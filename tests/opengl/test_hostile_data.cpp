@@ -467,6 +467,27 @@ TEST_F(OpenGLTest, UnclosedNestingAsTheInitialSceneLoadsDownToTheLimit)
 	folder.leave();
 }
 
+// A scene file of 512 MiB (sparse: no disk space) used to take five times
+// its size in memory before it gave an empty scene; it is refused unread.
+TEST_F(OpenGLTest, ASceneFileFarLargerThanAnySceneIsRefusedUnread)
+{
+	const std::uintmax_t HugeSceneSize = 512u << 20;
+	CScratchDataFolder folder("hostile_huge_scene", { "scenes/four_obstacles.xml" });
+	const std::string scene = folder.getPath() + "/data/scenes/four_obstacles.xml";
+	writeTextFile(scene, "<?xml version=\"1.0\"?>\n<irr_scene>\n" + meshNodeXml("first", ShippedSphere));
+	std::filesystem::resize_file(scene, HugeSceneSize);
+	folder.enter();
+	{
+		CNoWaitClock clock;
+		COrbelixShaderTest bench(m_pDevice, &clock);
+		ASSERT_TRUE(runFrames(bench, FramesPerCase));
+		EXPECT_TRUE(bench.getShaders()->getNodes().empty());
+		EXPECT_EQ(m_pSmgr->getSceneNodeFromName("first"), nullptr);
+		EXPECT_EQ(m_pSmgr->getActiveCamera(), bench.getCamera());
+	}
+	folder.leave();
+}
+
 // A folder where the bench expects a file (on Linux the engine used to open
 // it and take its size as some huge number, and the allocation aborted).
 TEST_P(DataFolderEntry, IsRefusedLikeAMissingFile)
