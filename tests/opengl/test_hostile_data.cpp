@@ -199,20 +199,6 @@ FWrite bmpScene(const char* file, u32 width, u32 height, u32 bitsPerPixel, u32 c
 	};
 }
 
-//! The engine's own JPEG of a grey square, cut short after 40 % of it.
-std::string cutJpegScene(const std::string& folder, video::IVideoDriver* driver)
-{
-	const char* const File = "cut.jpg";
-	video::IImage* image = driver->createImage(video::ECF_R8G8B8, core::dimension2du(64, 64));
-	image->fill(video::SColor(255, 128, 128, 128));
-	const std::string path = folder + "/" + hostilePath(File);
-	driver->writeImageToFile(image, path.c_str());
-	image->drop();
-	std::filesystem::resize_file(path, std::filesystem::file_size(path) * 4 / 10);
-	return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(File))) +
-		meshNodeXml("after", ShippedSphere));
-}
-
 //! The texture of "hostile" is the BMP file, its pixels (top row first)
 //! decoded as given.
 FCheck bmpDecodedAs(const char* file, std::vector<std::vector<video::SColor>> rows)
@@ -253,6 +239,9 @@ const std::string HugeMd2Counts = "IDP2" + bytes({ 8, 0, 0, 0 }) + std::string(1
 	bytes({ 1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f }) + std::string(44, '\0');
 // PLY: four billion vertices announced.
 const std::string HugePlyCount = "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nend_header\n0\n";
+// JPEG: cut short inside its first quantisation table.
+const std::string CutJpeg = bytes({ 0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,
+	0xff, 0xdb, 0, 67, 0, 16, 11, 12, 14, 12, 10, 16 });
 // TGA: an RLE packet of 128 pixels in a one-pixel image.
 const std::string TgaRunPastImage = bytes({ 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0, 0xff, 1, 2, 3, 4 });
 
@@ -327,7 +316,7 @@ const SSceneCase SceneCases[] = {
 	{ "Md2HugeCounts", meshBytesScene("huge.md2", HugeMd2Counts), { "after" }, nullptr },
 	{ "PlyHugeCount", meshBytesScene("huge.ply", HugePlyCount), { "after" }, nullptr },
 	{ "TgaRunPastImage", textureBytesScene("run.tga", TgaRunPastImage), { "hostile", "after" }, checkTextureRefused },
-	{ "JpegCutShort", cutJpegScene, { "hostile", "after" }, checkTextureRefused },
+	{ "JpegCutShort", textureBytesScene("cut.jpg", CutJpeg), { "hostile", "after" }, checkTextureRefused },
 	// BMP stays (the engine's built-in font is one): its RLE runs, skips
 	// and literal pixels are bounded by the image and the data.
 	{ "BmpRle8Whole", bmpScene("rle8.bmp", 2, 2, 8, 1, RedBlue, bytes({ 2, 0, 0, 0, 2, 1, 0, 0, 0, 1 })),
@@ -345,6 +334,8 @@ const SSceneCase SceneCases[] = {
 	{ "BmpRle8SkipPastImage", bmpScene("skip.bmp", 2, 2, 8, 1, RedBlue, bytes({ 0, 2, 0, 255, 0, 1 })),
 		{ "hostile", "after" }, checkTextureRefused },
 	{ "BmpRle8Of24BitPixels", bmpScene("rle24.bmp", 2, 2, 24, 1, {}, bytes({ 4, 1, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle8CannotFillImage", bmpScene("vast.bmp", 4096, 4096, 8, 1, RedBlue, bytes({ 255, 1, 0, 1 })),
 		{ "hostile", "after" }, checkTextureRefused },
 	{ "BmpRowsMissing", bmpScene("rows.bmp", 4, 4, 8, 0, RedBlue, std::string(4, '\1')),
 		{ "hostile", "after" }, checkTextureRefused },
