@@ -339,6 +339,9 @@ const SSceneCase SceneCases[] = {
 		{ "hostile", "after" }, checkTextureRefused },
 	{ "BmpRowsMissing", bmpScene("rows.bmp", 4, 4, 8, 0, RedBlue, std::string(4, '\1')),
 		{ "hostile", "after" }, checkTextureRefused },
+	// Rows of 16-bit pixels padded to four bytes.
+	{ "BmpRgb16OddWidth", bmpScene("rgb16.bmp", 1, 2, 16, 0, {}, bytes({ 0x00, 0x7c, 0, 0, 0x1f, 0x00, 0, 0 })),
+		{ "hostile", "after" }, bmpDecodedAs("rgb16.bmp", { { Blue }, { Red } }) },
 	// An index past a short palette reads as black.
 	{ "BmpIndexPastPalette", bmpScene("palette.bmp", 1, 1, 8, 0, { 0xff0000 }, bytes({ 200, 0, 0, 0 })),
 		{ "hostile", "after" }, bmpDecodedAs("palette.bmp", { { Black } }) },
