@@ -50,7 +50,7 @@ fuzz_settings() {
   engine="$("$ROOT/scripts/setup-fuzz-engine.sh" | tail -n 1)" || status=$?
   case "$status" in
     0) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=ON -DORBELIX_FUZZ_IRRLICHT_DIR="$engine") ;;
-    2) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=OFF) ;;
+    75) FUZZ_CMAKE_ARGS=(-DORBELIX_BUILD_FUZZ=OFF) ;;
     *) return 1 ;;
   esac
 }
