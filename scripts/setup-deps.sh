@@ -22,6 +22,13 @@ ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
 ENGINE_CC="${CC:-cc}"
 ENGINE_CXX="${CXX:-g++}"
 ENGINE_FLAGS="-O2 -fPIC"
+# The sanitizer build links an engine with the address sanitizer, so that
+# overruns inside the engine's loaders show in its tests too (without the
+# undefined-behaviour checks: the engine has many harmless findings).
+if [ "${ORBELIX_BUILD_TYPE:-Release}" = "Sanitize" ]; then
+  ENGINE_DIR="$ENGINE_DIR-asan"
+  ENGINE_FLAGS="-O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=address"
+fi
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
