@@ -35,6 +35,12 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iViewerItem(0),
 	m_bReleasePanelFocus(false),
 	m_iViewButtons(0),
+	m_pMapView(0),
+	m_iViewLeft(0),
+	m_bWatchShaders(true),
+	m_bRebuildAllShaders(false),
+	m_bShadersOnTrial(false),
+	m_cLastFrameTime(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -52,7 +58,10 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	loadInitialScene();
 	buildPanel();
 	m_pDevice->setEventReceiver(this);
+	m_cShaderWatcher.watch(m_pShaders->getProgramBuilder()->getFiles());
+	takeShaderMessages();
 	m_cNextFrame = m_pClock->now();
+	m_cNextShaderLook = m_cNextFrame;
 }
 
 COrbelixShaderTest::~COrbelixShaderTest()
@@ -65,15 +74,20 @@ bool COrbelixShaderTest::run()
 	if (!m_pDevice || !m_pDevice->run())
 		return false;
 
+	watchShaderFiles(m_pClock->now());
+	// Timed from here: a rebuild's own compiling is not the programs' frame.
+	const IFrameClock::time_point frameStart = m_pClock->now();
 	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
 			video::SExposedVideoData(), 0);
 	if (m_pCamera)
 		renderLightViews();
 	renderScene();
 	m_pGui->drawAll();
+	drawShaderMessages();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	m_pDrv->endScene();
+	judgeShaders(m_pClock->now() - frameStart);
 
 	showFramerate();
 	if (m_bLockFramerate)

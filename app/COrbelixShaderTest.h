@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <irrlicht.h>
+#include <vector>
 
+#include "CFileWatcher.h"
 #include "IFrameClock.h"
 
 namespace orbelix
@@ -13,6 +15,7 @@ namespace orbelix
 namespace shaders
 {
 class COrbelixShaders;
+class COrbelixMapView;
 }
 }
 
@@ -37,6 +40,9 @@ public:
 	irr::video::ITexture* getLightViewFar() const { return m_pLightViewFar; }
 	irr::gui::IGUIImage* getShadowMapView() const { return m_pShadowMapView; }
 	bool isFramerateLocked() const { return m_bLockFramerate; }
+	//! What the shader files' builds say on screen, a line each; empty
+	//! while every file builds.
+	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 
@@ -83,6 +89,13 @@ private:
 	bool isOverView(const irr::core::position2di& point) const;
 	bool isTypingInPanel() const;
 
+	// Shader files edited while the bench runs (COrbelixShaderTestShaders.cpp)
+	void watchShaderFiles(IFrameClock::time_point now);
+	void rebuildShaders(bool all);
+	void judgeShaders(IFrameClock::duration frameTime);
+	void takeShaderMessages();
+	void drawShaderMessages();
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
 	void renderScene();
@@ -110,6 +123,23 @@ private:
 	bool m_bReleasePanelFocus;
 	//! Buttons (EMBSM_ bits) of the drag that began in the 3D view.
 	irr::u32 m_iViewButtons;
+
+	//! The panel's images' map view; they own it.
+	orbelix::shaders::COrbelixMapView* m_pMapView;
+	//! Left edge of the 3D view, right of the panel.
+	irr::s32 m_iViewLeft;
+	CFileWatcher m_cShaderWatcher;
+	IFrameClock::time_point m_cNextShaderLook;
+	//! Off only for the benchmark, which compares the frames without it.
+	bool m_bWatchShaders;
+	//! F5 asked for every program to be built again.
+	bool m_bRebuildAllShaders;
+	//! Programs were rebuilt for this frame: a frame they make far slower
+	//! than the one before puts the programs of before back.
+	bool m_bShadersOnTrial;
+	IFrameClock::duration m_cLastFrameTime;
+	//! The builds' messages, wrapped to the width of the 3D view.
+	std::vector<irr::core::stringw> m_aShaderMessages;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

@@ -88,6 +88,14 @@ bool COrbelixShaderTest::routeMouse(const SEvent& event)
 
 bool COrbelixShaderTest::routeKey(const SEvent& event)
 {
+	// Built at the next frame, outside the device's event dispatch.
+	if (event.KeyInput.Key == KEY_F5)
+	{
+		if (event.KeyInput.PressedDown)
+			m_bRebuildAllShaders = true;
+		return true;
+	}
+
 	if (isCameraKey(event.KeyInput.Key) && !isTypingInPanel())
 		return sendToCamera(event);
 	return false;

@@ -262,7 +262,12 @@ void COrbelixShaderTest::buildPanel()
 
 	// 5. The elements. One map view decodes the maps for every image.
 	COrbelixMapView* mapView = new COrbelixMapView(m_pDrv);
-	mapView->createMaterial();
+	orbelix::shaders::CShaderProgramBuilder* builder = m_pShaders->getProgramBuilder();
+	builder->beginRound();
+	mapView->createMaterial(*builder);
+	builder->endRound();
+	m_pMapView = mapView;
+	m_iViewLeft = PanelMargin + w + PanelMargin;
 	addPanelElements(m_pGui, w, h, m_pShaders, mapView);
 
 	// 6. Frame-rate text.

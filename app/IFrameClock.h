@@ -10,6 +10,7 @@ class IFrameClock
 {
 public:
 	typedef std::chrono::steady_clock::time_point time_point;
+	typedef std::chrono::steady_clock::duration duration;
 
 	virtual ~IFrameClock() {}
 	virtual time_point now() = 0;

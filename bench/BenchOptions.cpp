@@ -24,6 +24,7 @@ const unsigned MaxRounds = 100;
 const double DefaultPacingSeconds = 10.0;
 const unsigned MaxFrames = 100000;
 const double MaxPacingSeconds = 3600.0;
+const unsigned DefaultShaderRebuilds = 200;
 
 const EShadowQuality DefaultQualities[] = {
 	shaders::ESQ_POOR, shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID
@@ -44,7 +45,7 @@ struct SCaseName
 const SCaseName CaseNames[] = {
 	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
 	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
-	{ "viewer", EBC_VIEWER }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
+	{ "viewer", EBC_VIEWER }, { "shaders", EBC_SHADERS }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
 };
 
 bool isDirectory(const std::string& path)
@@ -155,6 +156,7 @@ void setDefaults(SBenchOptions& options)
 	options.peerQuality = DefaultPeerQuality;
 	options.cycles = DefaultCycles;
 	options.pacingSeconds = DefaultPacingSeconds;
+	options.shaderRebuilds = DefaultShaderRebuilds;
 	options.cases = EBC_ALL;
 	options.screenshotPath.clear();
 	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
@@ -207,6 +209,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			valid = parseUnsigned(value, 1, MaxFrames, options.cycles);
 		else if (option == "--pacing-seconds")
 			valid = parseSeconds(value, options.pacingSeconds);
+		else if (option == "--shader-rebuilds")
+			valid = parseUnsigned(value, 1, MaxFrames, options.shaderRebuilds);
 		else if (option == "--cases")
 		{
 			valid = value && parseCases(value, options.cases);
@@ -264,7 +268,7 @@ void printBenchUsage(std::FILE* out)
 		"\n"
 		"  --goals               only what the goal lines need: the cases %s\n"
 		"                        at the qualities 1024,2048,4096 (--cases and --qualities\n"
-		"                        still choose); leaves out split, allocs, reload, pacing\n"
+		"                        still choose); leaves out split, allocs, reload, pacing, shaders\n"
 		"  --frames N            measured frames per case (default %u)\n"
 		"  --warmup N            frames drawn before each case and round (default %u)\n"
 		"  --rounds N            rounds alternating the compared cases, each with its share\n"
@@ -275,7 +279,9 @@ void printBenchUsage(std::FILE* out)
 		"  --peer-quality SIDE   map side of the comparison with the stencil peer (default 2048)\n"
 		"  --cycles N            quality cycles 2048 -> 4096 -> 512 of the memory case (default %u)\n"
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
-		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer;\n"
+		"  --shader-rebuilds N   rebuilds of every shader program in the shaders case (default %u)\n"
+		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer,\n"
+		"                        shaders;\n"
 		"                        all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
@@ -300,7 +306,7 @@ void printBenchUsage(std::FILE* out)
 		"alternating; the shadows' own cost is (mode - Off) / (volumes - no volumes).\n"
 		"Wall time and the CPU time of all threads (the rasteriser's included) side by side.\n",
 		"modes,peer,nodes,memory,viewer", DefaultFrames, DefaultWarmupFrames, DefaultRounds, DefaultCycles,
-		DefaultPacingSeconds);
+		DefaultPacingSeconds, DefaultShaderRebuilds);
 }
 
 std::string qualityLabel(EShadowQuality quality)

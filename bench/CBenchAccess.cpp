@@ -26,3 +26,13 @@ void CBenchAccess::restartPacing(COrbelixShaderTest& application)
 {
 	application.m_cNextFrame = application.m_pClock->now();
 }
+
+void CBenchAccess::setWatchingShaders(COrbelixShaderTest& application, bool watching)
+{
+	application.m_bWatchShaders = watching;
+}
+
+void CBenchAccess::rebuildAllShaders(COrbelixShaderTest& application)
+{
+	application.rebuildShaders(true);
+}

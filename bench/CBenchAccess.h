@@ -22,6 +22,10 @@ public:
 	static void setFramerateLocked(COrbelixShaderTest& application, bool locked);
 	//! Starts the pacing schedule afresh at the present.
 	static void restartPacing(COrbelixShaderTest& application);
+	//! The frame step's look at the shader files on or off.
+	static void setWatchingShaders(COrbelixShaderTest& application, bool watching);
+	//! What F5 does: every program built again from its files.
+	static void rebuildAllShaders(COrbelixShaderTest& application);
 };
 
 #endif

@@ -25,7 +25,8 @@ enum EBenchCase
 	EBC_MEMORY = 1 << 6, //!< memory after High then Poor, and over quality cycles
 	EBC_PACING = 1 << 7, //!< mean rate with pacing on
 	EBC_VIEWER = 1 << 8, //!< the GUI step with the large viewer open and closed
-	EBC_ALL = (1 << 9) - 1,
+	EBC_SHADERS = 1 << 9, //!< frames with the shader files watched and not, and repeated rebuilds
+	EBC_ALL = (1 << 10) - 1,
 	//! What the goal lines need.
 	EBC_GOALS = EBC_MODES | EBC_PEER | EBC_NODES | EBC_MEMORY | EBC_VIEWER
 };
@@ -44,6 +45,8 @@ struct SBenchOptions
 	//! Quality cycles LoMid -> HiMid -> Poor of the memory case.
 	unsigned cycles;
 	double pacingSeconds;
+	//! Rebuilds of every shader program in the shaders case.
+	unsigned shaderRebuilds;
 	//! EBenchCase bits.
 	unsigned cases;
 	//! Where to write the mode-3 screenshot; empty for none.

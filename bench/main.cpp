@@ -36,6 +36,8 @@ int runBench(const SBenchOptions& options)
 		bench.measureViewer();
 	if (options.cases & EBC_PACING)
 		bench.measurePacing();
+	if (options.cases & EBC_SHADERS)
+		bench.measureShaderReload();
 
 	// The peer needs a device with a stencil buffer: the application opens
 	// again on one.

@@ -65,6 +65,65 @@ void clearRegion(irr::video::IVideoDriver* /*driver*/, const irr::core::recti& r
 		glDisable(GL_SCISSOR_TEST);
 }
 
+// Our engine patch adds the replacement to 1.8; neither 1.8 nor 1.9 has it
+// otherwise.
+bool replaceMaterialType(irr::video::IVideoDriver* driver, irr::s32 oldType, irr::s32 newType)
+{
+#ifdef _IRR_HAS_REPLACE_MATERIAL_RENDERER_
+	return driver->replaceMaterialRenderer(oldType, newType);
+#else
+	(void)driver;
+	(void)oldType;
+	(void)newType;
+	return false;
+#endif
+}
+
+namespace
+{
+#ifdef _WIN32
+#ifndef GL_VERTEX_SHADER
+#define GL_VERTEX_SHADER 0x8B31
+#define GL_COMPILE_STATUS 0x8B81
+typedef char GLchar;
+#endif
+typedef GLuint (APIENTRY *PFNCREATESHADER)(GLenum);
+typedef void (APIENTRY *PFNSHADERSOURCE)(GLuint, GLsizei, const GLchar* const*, const GLint*);
+typedef void (APIENTRY *PFNCOMPILESHADER)(GLuint);
+typedef void (APIENTRY *PFNGETSHADERIV)(GLuint, GLenum, GLint*);
+typedef void (APIENTRY *PFNDELETESHADER)(GLuint);
+
+template <class F>
+F glProc(const char* name)
+{
+	return reinterpret_cast<F>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+#endif
+} // end anonymous namespace
+
+bool compilesAsVertexShader(const irr::c8* source)
+{
+#ifdef _WIN32
+	static const PFNCREATESHADER glCreateShader = glProc<PFNCREATESHADER>("glCreateShader");
+	static const PFNSHADERSOURCE glShaderSource = glProc<PFNSHADERSOURCE>("glShaderSource");
+	static const PFNCOMPILESHADER glCompileShader = glProc<PFNCOMPILESHADER>("glCompileShader");
+	static const PFNGETSHADERIV glGetShaderiv = glProc<PFNGETSHADERIV>("glGetShaderiv");
+	static const PFNDELETESHADER glDeleteShader = glProc<PFNDELETESHADER>("glDeleteShader");
+	if (!glCreateShader || !glShaderSource || !glCompileShader || !glGetShaderiv || !glDeleteShader)
+		return false;
+#endif
+	const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+	if (shader == 0)
+		return false;
+	const GLchar* text = source;
+	glShaderSource(shader, 1, &text, 0);
+	glCompileShader(shader);
+	GLint compiled = 0;
+	glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+	glDeleteShader(shader);
+	return compiled != 0;
+}
+
 #if ORBELIX_IRRLICHT_1_9
 
 bool beginScene(irr::video::IVideoDriver* driver, irr::u16 clearFlag,

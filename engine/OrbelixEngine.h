@@ -84,6 +84,19 @@ irr::core::position2di getCursorPosition(irr::gui::ICursorControl* cursor, bool 
 //! finished frame as the GUI does.
 void disableDepth(irr::video::SMaterial& material);
 
+//! Lets the material type added last take the place of an earlier added
+//! type: the old type's renderer (and its GLSL program) goes, materials of
+//! oldType draw with the new one, and the driver's count of types stays as
+//! it was. False where the engine cannot replace a renderer (an unpatched
+//! 1.8): then nothing changed, newType stays a type of its own and oldType
+//! keeps its renderer.
+bool replaceMaterialType(irr::video::IVideoDriver* driver, irr::s32 oldType, irr::s32 newType);
+
+//! Whether OpenGL compiles the text as a vertex shader, asked of the
+//! current context directly; the engine compiles only whole programs and
+//! tells no stage in its messages.
+bool compilesAsVertexShader(const irr::c8* source);
+
 //! Adds an archive that the caller made with new; the file system then holds
 //! the only reference and drops it when it goes.
 bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive);

@@ -3,10 +3,12 @@
 # "Transparent Color" (or the mode given), with the control panel; the options
 # load another scene, choose the preview's item and open the large viewer.
 #
-#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer]
+#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error]
 #
 # For example the viewer over the near solid depth map of long_track:
 #   scripts/screenshot.sh docs/viewer_depth.png --scene long_track --item 0 --viewer
+# --shader-error starts the bench on a copy of data/ whose scene fragment
+# file has a stray word on line 3, to show the message it gets on screen.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -17,12 +19,28 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   mode="$1"
   shift
 fi
+args=()
+work=""
+for arg in "$@"; do
+  if [ "$arg" = "--shader-error" ]; then
+    work="$(mktemp -d)"
+    cp -r "$ROOT/data" "$work/"
+    sed -i '3i stray' "$work/data/shaders/orbelix_shader_solid.frag"
+    args+=(--root "$work")
+  else
+    args+=("$arg")
+  fi
+done
 build_project orbelix_screenshot
+cleanup() {
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   use_llvmpipe
   start_xvfb
-  trap stop_xvfb EXIT
+  trap 'stop_xvfb; cleanup' EXIT
 fi
 mkdir -p "$(dirname "$output")"
-"$BUILD_DIR/tools/screenshot/orbelix_screenshot" "$output" "$mode" "$@" >/dev/null
+"$BUILD_DIR/tools/screenshot/orbelix_screenshot" "$output" "$mode" "${args[@]}" >/dev/null
 echo "$output"

@@ -25,6 +25,8 @@ const video::SColor COrbelixMapView::ClearedDepthColor(255, 40, 80, 160);
 
 COrbelixMapView::COrbelixMapView(video::IVideoDriver* driver) :
 	m_pDriver(driver),
+	m_cProgram(MapViewVert, MapViewFrag, -1, video::EMT_SOLID, 0, ESSI_NONE),
+	m_bRebuilt(false),
 	m_iMaterial(-1),
 	m_eKind(EMK_DEPTH),
 	m_vDepthWindow(0.0f, 1.0f)
@@ -49,15 +51,38 @@ COrbelixMapView::COrbelixMapView(video::IVideoDriver* driver) :
 	orbelix::engine::disableDepth(m_cMaterial);
 }
 
-void COrbelixMapView::createMaterial()
+void COrbelixMapView::createMaterial(CShaderProgramBuilder& builder)
 {
-	video::IGPUProgrammingServices* gpu = m_pDriver->getGPUProgrammingServices();
-	if (!gpu)
-		return;
-	m_iMaterial = gpu->addHighLevelShaderMaterialFromFiles(MapViewVert, "main", video::EVST_VS_1_1,
-			MapViewFrag, "main", video::EPST_PS_1_1, this, video::EMT_SOLID, 0);
+	builder.build(m_cProgram, this, true);
+	takeProgram();
+}
+
+bool COrbelixMapView::rebuildMaterial(CShaderProgramBuilder& builder, bool all)
+{
+	m_bRebuilt = builder.build(m_cProgram, this, all);
+	if (m_bRebuilt)
+		takeProgram();
+	return m_bRebuilt;
+}
+
+bool COrbelixMapView::revertMaterial(CShaderProgramBuilder& builder, const std::string& why)
+{
+	if (!m_bRebuilt)
+		return false;
+	m_bRebuilt = false;
+	if (!builder.revert(m_cProgram, this, why))
+		return false;
+	takeProgram();
+	return true;
+}
+
+void COrbelixMapView::takeProgram()
+{
+	m_iMaterial = m_cProgram.type;
 	if (m_iMaterial >= 0)
 		m_cMaterial.MaterialType = (video::E_MATERIAL_TYPE)m_iMaterial;
+	for (s32 i = 0; i < UNIFORM_COUNT; ++i)
+		m_aUniforms[i] = -1;
 }
 
 bool COrbelixMapView::drawDepth(video::ITexture* map, const core::vector2df& window,

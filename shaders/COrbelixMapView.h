@@ -6,6 +6,9 @@
 #define ORBELIX_C_ORBELIX_MAP_VIEW_H
 
 #include <irrlicht.h>
+#include <string>
+
+#include "CShaderProgramBuilder.h"
 
 namespace orbelix
 {
@@ -20,9 +23,15 @@ class COrbelixMapView : public irr::video::IShaderConstantSetCallBack
 public:
 	explicit COrbelixMapView(irr::video::IVideoDriver* driver);
 
-	//! Builds the material from data/shaders; call once. Without it (no
-	//! GLSL, a file missing) every draw answers false.
-	void createMaterial();
+	//! Builds the material from data/shaders; call once, inside a round of
+	//! the builder. Without it (no GLSL, a file missing or failing) every
+	//! draw answers false, and the images show their texture plainly.
+	void createMaterial(CShaderProgramBuilder& builder);
+	//! Builds it again if its files changed (all: anyway), inside a round
+	//! of the builder; a failed build keeps the program in use.
+	bool rebuildMaterial(CShaderProgramBuilder& builder, bool all);
+	//! Puts back the program of before the last rebuild, if that changed it.
+	bool revertMaterial(CShaderProgramBuilder& builder, const std::string& why);
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial() const { return m_iMaterial; }
 
@@ -51,7 +60,13 @@ private:
 	bool drawQuad(irr::video::ITexture* map, const irr::core::recti& source,
 			const irr::core::recti& dest, const irr::core::recti& clip);
 
+	//! The built type into the material, its uniforms to be looked up again.
+	void takeProgram();
+
 	irr::video::IVideoDriver* m_pDriver; // not grabbed
+	SShaderProgram m_cProgram;
+	//! The last rebuild changed the program.
+	bool m_bRebuilt;
 	irr::s32 m_iMaterial;
 	irr::video::SMaterial m_cMaterial;
 	EMapKind m_eKind;

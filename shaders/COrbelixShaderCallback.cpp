@@ -61,10 +61,6 @@ const SUniformName UniformNames[] = {
 	{ "vLight", false }, { "iNoTextures", false },
 };
 
-//! The scene programs compile in the shadow mode they serve; the files
-//! default to the highest.
-const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
-
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
 const s32 ColorGroupUserData = 6;
@@ -97,70 +93,99 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
 			m_aUniforms[program][i] = -1;
 		m_abUniformsFound[program] = false;
+		m_abRebuilt[program] = false;
+		m_aPrograms.push_back(SShaderProgram(0, 0, -1, video::EMT_SOLID, 0, ESSI_NONE));
 	}
 }
 
-void COrbelixShaderCallback::createMaterials()
+void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 {
-	video::IGPUProgrammingServices* gpu = m_pDriver->getGPUProgrammingServices();
+	TRetypes retypes;
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
-		m_aMaterials[source.material] = gpu->addHighLevelShaderMaterialFromFiles(
-				source.vertexFile, "main", video::EVST_VS_1_1,
-				source.pixelFile, "main", video::EPST_PS_1_1,
-				"", "main", video::EGST_GS_4_0,
-				scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
-				this, source.baseMaterial, source.userData);
+		SShaderProgram& program = m_aPrograms[source.material];
+		program = SShaderProgram(source.vertexFile, source.pixelFile, -1, source.baseMaterial, source.userData,
+				getStandIn(source.userData));
+		builder.build(program, this, true);
+		takeProgram(source.material, -1, retypes);
 	}
 }
 
-namespace
+void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 {
-// The whole file; empty if it cannot be read.
-std::string readShaderFile(io::IFileSystem* fileSystem, const c8* path)
-{
-	io::IReadFile* file = fileSystem->createAndOpenFile(path);
-	if (!file)
-		return std::string();
-	std::string text(static_cast<size_t>(file->getSize()), '\0');
-	const bool read = text.empty() || static_cast<long>(file->read(&text[0], text.size())) == file->getSize();
-	file->drop();
-	return read ? text : std::string();
-}
-
-// The source with the mode's define right after its first line, the
-// #version line, which has to stay first; empty without such a line.
-std::string withModeDefine(std::string text, s32 mode)
-{
-	const size_t lineEnd = text.find('\n');
-	if (lineEnd == std::string::npos)
-		return std::string();
-	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
-}
-} // end anonymous namespace
-
-void COrbelixShaderCallback::createModeVariants(io::IFileSystem* fileSystem)
-{
-	video::IGPUProgrammingServices* gpu = m_pDriver->getGPUProgrammingServices();
+	TRetypes retypes;
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
 		if (source.material > ESHM_TRANSPARENT)
 			continue;
-		const std::string vertexFile = readShaderFile(fileSystem, source.vertexFile);
-		const std::string pixelFile = readShaderFile(fileSystem, source.pixelFile);
 		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
 		{
-			const std::string vertex = withModeDefine(vertexFile, mode);
-			const std::string pixel = withModeDefine(pixelFile, mode);
-			if (vertex.empty() || pixel.empty())
-				continue;
-			m_aVariants[source.material][mode] = gpu->addHighLevelShaderMaterial(
-					vertex.c_str(), "main", video::EVST_VS_1_1,
-					pixel.c_str(), "main", video::EPST_PS_1_1,
-					0, "main", video::EGST_GS_4_0,
-					scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
-					this, source.baseMaterial, source.userData);
+			const s32 index = ESHM_COUNT + source.material * VARIANT_MODE_COUNT + mode;
+			SShaderProgram& program = m_aPrograms[index];
+			program = SShaderProgram(source.vertexFile, source.pixelFile, mode, source.baseMaterial, source.userData,
+					ESSI_NONE);
+			builder.build(program, this, true);
+			takeProgram(index, -1, retypes);
 		}
+	}
+}
+
+bool COrbelixShaderCallback::rebuildPrograms(CShaderProgramBuilder& builder, bool all, TRetypes& retypes)
+{
+	bool changed = false;
+	for (s32 i = 0; i < PROGRAM_COUNT; ++i)
+	{
+		SShaderProgram& program = m_aPrograms[i];
+		m_abRebuilt[i] = false;
+		if (!program.vertexFile)
+			continue;
+		const s32 oldType = program.type;
+		if (!builder.build(program, this, all))
+			continue;
+		m_abRebuilt[i] = true;
+		takeProgram(i, oldType, retypes);
+		changed = true;
+	}
+	return changed;
+}
+
+bool COrbelixShaderCallback::revertPrograms(CShaderProgramBuilder& builder, const std::string& why, TRetypes& retypes)
+{
+	bool changed = false;
+	for (s32 i = 0; i < PROGRAM_COUNT; ++i)
+	{
+		if (!m_abRebuilt[i])
+			continue;
+		m_abRebuilt[i] = false;
+		const s32 oldType = m_aPrograms[i].type;
+		if (!builder.revert(m_aPrograms[i], this, why))
+			continue;
+		takeProgram(i, oldType, retypes);
+		changed = true;
+	}
+	return changed;
+}
+
+void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& retypes)
+{
+	const s32 type = m_aPrograms[program].type;
+	if (program < ESHM_COUNT)
+		m_aMaterials[program] = type;
+	else
+		m_aVariants[(program - ESHM_COUNT) / VARIANT_MODE_COUNT][(program - ESHM_COUNT) % VARIANT_MODE_COUNT] = type;
+	// A program built anew has uniform ids of its own.
+	m_abUniformsFound[program] = false;
+	if (oldType != -1 && oldType != type)
+		retypes.push_back(std::make_pair(oldType, type));
+}
+
+EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
+{
+	switch (getUniformGroup(userData))
+	{
+	case EUG_DEPTH: return ESSI_CLEAR_DEPTH;
+	case EUG_COLOR: return ESSI_CLEAR_COLOR;
+	default: return ESSI_TEXTURED;
 	}
 }
 

@@ -3,6 +3,10 @@
 #define ORBELIX_C_ORBELIX_SHADER_CALLBACK_H
 
 #include <irrlicht.h>
+#include <utility>
+#include <vector>
+
+#include "CShaderProgramBuilder.h"
 
 namespace orbelix
 {
@@ -31,13 +35,25 @@ class COrbelixShaderCallback : public irr::video::IShaderConstantSetCallBack
 public:
 	COrbelixShaderCallback(irr::video::IVideoDriver* driver, irr::s32 rttSize);
 
-	//! Builds the eight materials from data/shaders; call once.
-	void createMaterials();
+	//! A material type that a rebuild could not keep: (old, new).
+	typedef std::vector<std::pair<irr::s32, irr::s32> > TRetypes;
+
+	//! Builds the eight materials from data/shaders; call once, inside a
+	//! round of the builder. A material whose files do not build draws with
+	//! a stand-in until they do.
+	void createMaterials(CShaderProgramBuilder& builder);
 	//! Per scene material, one program for each lower shadow mode, built
 	//! from the same files with that mode compiled in: on a CPU rasteriser
 	//! every lookup a program holds costs, taken or not. Call once, after
-	//! createMaterials.
-	void createModeVariants(irr::io::IFileSystem* fileSystem);
+	//! createMaterials. Where one fails, its mode draws the named program.
+	void createModeVariants(CShaderProgramBuilder& builder);
+	//! Builds again every program whose files changed (all: every program),
+	//! inside a round of the builder. A program that fails stays as it was.
+	//! Types that changed are added to retypes. True if any program changed.
+	bool rebuildPrograms(CShaderProgramBuilder& builder, bool all, TRetypes& retypes);
+	//! Builds the programs the last rebuild changed from the texts they had
+	//! before it, telling why on their files. True if any program changed.
+	bool revertPrograms(CShaderProgramBuilder& builder, const std::string& why, TRetypes& retypes);
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
 	//! The type to draw a material type with in a shadow mode: a scene
@@ -89,6 +105,10 @@ private:
 		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT };
 
 	static EUniformGroup getUniformGroup(irr::s32 userData);
+	static EShaderStandIn getStandIn(irr::s32 userData);
+	//! After a build of program: its type into the tables, its uniforms to
+	//! be looked up again.
+	void takeProgram(irr::s32 program, irr::s32 oldType, TRetypes& retypes);
 	irr::s32 findBoundProgram(irr::s32 userData) const;
 	static irr::s32 getTextureCount(irr::s32 userData);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
@@ -118,6 +138,11 @@ private:
 	//! it uses.
 	irr::s32 m_aUniforms[PROGRAM_COUNT][UNIFORM_COUNT];
 	bool m_abUniformsFound[PROGRAM_COUNT];
+	//! Where each program comes from, indexed as m_aUniforms (null files
+	//! for the table positions no material fills).
+	std::vector<SShaderProgram> m_aPrograms;
+	//! Per program: the last rebuild changed it.
+	bool m_abRebuilt[PROGRAM_COUNT];
 	//! The program the engine announced last, -1 before any.
 	irr::s32 m_iBoundProgram;
 };

@@ -40,10 +40,8 @@ const c8* const NearLightCameraName = "__OrbelixShaderLightCamera";
 const c8* const FarLightCameraName = "LightCameraFar";
 
 //! Alpha-channel materials draw into the transparent maps, all others into
-//! the solid maps; in the other maps a material carries a type that mesh
-//! nodes skip outside the transparent render pass.
+//! the solid maps; in the other maps a material carries SkippedInMap.
 const video::E_MATERIAL_TYPE AlphaChannelMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-const video::E_MATERIAL_TYPE SkippedInMap = video::EMT_TRANSPARENT_ADD_COLOR;
 } // end anonymous namespace
 
 COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
@@ -54,6 +52,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pLightCamFar(0),
 	m_pActiveCamera(0),
 	m_pCallback(0),
+	m_pBuilder(0),
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
@@ -72,6 +71,7 @@ COrbelixShaders::~COrbelixShaders()
 {
 	if (m_pCallback)
 		m_pCallback->drop();
+	delete m_pBuilder;
 }
 
 u32 COrbelixShaders::getShadowMapSize(EShadowQuality quality)
@@ -94,8 +94,11 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	if (!m_pCallback)
 	{
 		m_pCallback = new COrbelixShaderCallback(m_pDriver, side);
-		m_pCallback->createMaterials();
-		m_pCallback->createModeVariants(m_pDevice->getFileSystem());
+		m_pBuilder = new CShaderProgramBuilder(m_pDevice);
+		m_pBuilder->beginRound();
+		m_pCallback->createMaterials(*m_pBuilder);
+		m_pCallback->createModeVariants(*m_pBuilder);
+		m_pBuilder->endRound();
 		m_pCallback->setShadowMode(mode);
 	}
 
@@ -256,6 +259,44 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 
 	bindShadowMaps(material);
 	entry->materials.push_back(types);
+}
+
+bool COrbelixShaders::rebuildShaders(bool all)
+{
+	COrbelixShaderCallback::TRetypes retypes;
+	const bool changed = m_pCallback->rebuildPrograms(*m_pBuilder, all, retypes);
+	retypeMaterials(retypes);
+	return changed;
+}
+
+bool COrbelixShaders::revertShaders(const std::string& why)
+{
+	COrbelixShaderCallback::TRetypes retypes;
+	const bool changed = m_pCallback->revertPrograms(*m_pBuilder, why, retypes);
+	retypeMaterials(retypes);
+	return changed;
+}
+
+// Only where the engine cannot put a new program in the place of the old
+// one (an unpatched engine): the old one then stays unused.
+void COrbelixShaders::retypeMaterials(const COrbelixShaderCallback::TRetypes& retypes)
+{
+	for (const std::pair<s32, s32>& retype : retypes)
+	{
+		for (SNodeEntry& entry : m_vNodes)
+		{
+			for (SMaterialEntry& material : entry.materials)
+			{
+				s32* types[] = { &material.solidMapType, &material.transMapType, &material.colorMapType,
+					&material.renderType, &material.initialType };
+				for (s32* type : types)
+				{
+					if (*type == retype.first)
+						*type = retype.second;
+				}
+			}
+		}
+	}
 }
 
 SNodeEntry* COrbelixShaders::findNode(scene::ISceneNode* node)

@@ -4,6 +4,7 @@
 #define ORBELIX_C_ORBELIX_SHADERS_H
 
 #include <irrlicht.h>
+#include <string>
 #include <vector>
 
 #include "COrbelixShaderCallback.h"
@@ -94,6 +95,17 @@ public:
 	void applyLightViewMaterials();
 	void restoreLightViewMaterials();
 
+	//! Builds again the programs whose files changed since they were built
+	//! (all: every program), inside a round of the program builder; a
+	//! program that fails stays as it was. True if any program changed.
+	bool rebuildShaders(bool all);
+	//! Puts back the programs the last rebuild changed, as they were
+	//! before it, telling why on their files. True if any program changed.
+	bool revertShaders(const std::string& why);
+	//! Builds every program of the bench and keeps the files' messages;
+	//! null before the first setShadowMode.
+	CShaderProgramBuilder* getProgramBuilder() const { return m_pBuilder; }
+
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);
 
@@ -118,6 +130,8 @@ private:
 	void bindRegisteredShadowMaps();
 	EShadowMode findDrawableMode() const;
 	SNodeEntry* findNode(irr::scene::ISceneNode* node);
+	//! Registered types that a rebuild changed take their new values.
+	void retypeMaterials(const COrbelixShaderCallback::TRetypes& retypes);
 
 	// The shadow pass (COrbelixShadowPass.cpp).
 	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
@@ -140,6 +154,7 @@ private:
 	irr::scene::ICameraSceneNode* m_pActiveCamera; // the viewer, during a shadow pass only
 	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
 	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
+	CShaderProgramBuilder* m_pBuilder;             // ours
 	EShadowMode m_eMode;
 	//! m_eMode, or lower where the driver refused a map the mode needs: the
 	//! pass draws and the programs sample only maps that exist.

@@ -270,8 +270,14 @@ void COrbelixShaders::applyRenderMaterials()
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
-			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(
-					m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode));
+		{
+			// A program the engine could not build at all (no GLSL): the
+			// material draws as it came.
+			s32 drawn = m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode);
+			if (drawn < 0)
+				drawn = material.initialType;
+			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(drawn);
+		}
 	}
 }
 
@@ -292,8 +298,13 @@ void COrbelixShaders::setMaterialTypes(s32 SMaterialEntry::*type)
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
+		{
+			// A map program the engine could not build at all (no GLSL) is
+			// no type: such a material is left out of that map.
+			const s32 value = material.*type;
 			entry.node->getMaterial(material.materialIndex).MaterialType =
-					static_cast<video::E_MATERIAL_TYPE>(material.*type);
+					value < 0 ? SkippedInMap : static_cast<video::E_MATERIAL_TYPE>(value);
+		}
 	}
 }
 

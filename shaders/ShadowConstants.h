@@ -19,6 +19,10 @@ const irr::f32 LightFarPlane = 2000.0f;
 const irr::s32 NearRenderPass = 0;
 const irr::s32 FarRenderPass = 1;
 
+//! The type a material carries in a map it takes no part in: mesh nodes
+//! skip it outside the scene manager's transparent pass.
+const irr::video::E_MATERIAL_TYPE SkippedInMap = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+
 //! Pose of a light camera before it is fitted to a viewer.
 const irr::core::vector3df DefaultLightPosition(366.0f, 859.0f, -410.0f);
 const irr::core::vector3df DefaultLightTarget(312.5f, 738.1f, -350.0f);

@@ -294,8 +294,11 @@ TEST_F(ShaderCallbackTest, ScenesDrawEachModeBelowTheTopWithItsOwnProgram)
 {
 	using orbelix::shaders::EShaderMaterial;
 	COrbelixShaderCallback* callback = new COrbelixShaderCallback(m_pDriver, 1024);
-	callback->createMaterials();
-	callback->createModeVariants(m_pDevice->getFileSystem());
+	orbelix::shaders::CShaderProgramBuilder builder(m_pDevice);
+	builder.beginRound();
+	callback->createMaterials(builder);
+	callback->createModeVariants(builder);
+	builder.endRound();
 
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
 	{
@@ -323,7 +326,10 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 {
 	using orbelix::shaders::EShaderMaterial;
 	COrbelixShaderCallback* callback = new COrbelixShaderCallback(m_pDriver, 1024);
-	callback->createMaterials();
+	orbelix::shaders::CShaderProgramBuilder builder(m_pDevice);
+	builder.beginRound();
+	callback->createMaterials(builder);
+	builder.endRound();
 
 	// The mode programs are read from a folder whose fragment stage does not compile.
 	const std::filesystem::path folder = "broken-mode-programs";
@@ -335,7 +341,11 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 	io::IFileSystem* fileSystem = m_pDevice->getFileSystem();
 	const io::path home = fileSystem->getWorkingDirectory();
 	ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(folder.string().c_str()));
-	callback->createModeVariants(fileSystem);
+	// A builder reads a file where it first found it: one of the folder's own.
+	orbelix::shaders::CShaderProgramBuilder brokenFolderBuilder(m_pDevice);
+	brokenFolderBuilder.beginRound();
+	callback->createModeVariants(brokenFolderBuilder);
+	brokenFolderBuilder.endRound();
 	fileSystem->changeWorkingDirectoryTo(home);
 
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)

@@ -13,6 +13,7 @@
 //   --item K      the "shadowmap" item the preview shows, 0 to 7 (0 the near
 //                 solid map, 3 the near light perspective)
 //   --viewer      opens the large viewer on that item
+//   --root DIR    works in DIR, which holds data/ (default: the project folder)
 //
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
@@ -50,6 +51,7 @@ struct SShot
 	const char* scene = 0;
 	s32 item = -1;
 	bool viewer = false;
+	const char* root = ORBELIX_SOURCE_DIR;
 };
 
 bool parseNumber(const char* text, s32 last, s32& number)
@@ -78,6 +80,8 @@ bool parseArguments(int argc, char** argv, SShot& shot)
 		}
 		else if (std::strcmp(arg, "--viewer") == 0)
 			shot.viewer = true;
+		else if (std::strcmp(arg, "--root") == 0 && hasValue)
+			shot.root = argv[++i];
 		else if (arg[0] == '-')
 			return false;
 		else if (!shot.output)
@@ -151,15 +155,15 @@ int main(int argc, char** argv)
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
-		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer]\n", argv[0]);
+		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--root DIR]\n", argv[0]);
 		return 1;
 	}
 	std::error_code error;
 	const std::string output = std::filesystem::absolute(shot.output, error).string();
-	std::filesystem::current_path(ORBELIX_SOURCE_DIR, error);
+	std::filesystem::current_path(shot.root, error);
 	if (error)
 	{
-		std::fprintf(stderr, "cannot work in %s\n", ORBELIX_SOURCE_DIR);
+		std::fprintf(stderr, "cannot work in %s\n", shot.root);
 		return 1;
 	}
 
