@@ -178,24 +178,29 @@ FWrite meshBytesScene(const char* file, const std::string& bytes)
 	};
 }
 
-//! A sphere "hostile" textured with a file of the given bytes, then "after".
+//! A sphere "hostile" textured with the file, then "after".
+std::string texturedSphereScene(const char* file)
+{
+	return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(file))) +
+		meshNodeXml("after", ShippedSphere));
+}
+
+//! texturedSphereScene with a file of the given bytes.
 FWrite textureBytesScene(const char* file, const std::string& bytes)
 {
 	return [=](const std::string& folder, video::IVideoDriver*) {
 		writeTextFile(folder + "/" + hostilePath(file), bytes);
-		return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(file))) +
-			meshNodeXml("after", ShippedSphere));
+		return texturedSphereScene(file);
 	};
 }
 
-//! A sphere "hostile" textured with a BMP (see writeBmp), then "after".
+//! texturedSphereScene with a BMP (see writeBmp).
 FWrite bmpScene(const char* file, u32 width, u32 height, u32 bitsPerPixel, u32 compression,
 		const std::vector<u32>& palette, const std::string& data)
 {
 	return [=](const std::string& folder, video::IVideoDriver*) {
 		writeBmp(folder + "/" + hostilePath(file), width, height, bitsPerPixel, compression, palette, data);
-		return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(file))) +
-			meshNodeXml("after", ShippedSphere));
+		return texturedSphereScene(file);
 	};
 }
 
