@@ -2,11 +2,23 @@
 
 #include "COrbelixMapView.h"
 #include "COrbelixShaders.h"
+#include "StaleMapNote.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixMapView;
 using orbelix::shaders::COrbelixShaders;
 using orbelix::shaders::EShadowMap;
+
+namespace
+{
+//! Over a map that is not current: the map shows through at about a third
+//! of its brightness, under a dark band with the note in a light colour.
+const video::SColor StaleDimming(170, 0, 0, 0);
+const video::SColor NoteBand(255, 32, 32, 32);
+const video::SColor NoteText(255, 255, 220, 120);
+//! Pixels between the note and the band's edges.
+const s32 NotePadding = 3;
+}
 
 CMapViewImage* CMapViewImage::addTo(gui::IGUIEnvironment* gui, const core::recti& rect,
 		const COrbelixShaders* shaders, COrbelixMapView* mapView)
@@ -69,6 +81,7 @@ void CMapViewImage::draw()
 			const video::SColor colors[4] = { m_cColor, m_cColor, m_cColor, m_cColor };
 			Environment->getVideoDriver()->draw2DImage(m_pTexture, dest, source, &clip, colors, m_bUseAlphaChannel);
 		}
+		drawStaleNote(dest, clip);
 	}
 	else if (m_bDrawBackground)
 	{
@@ -116,4 +129,31 @@ bool CMapViewImage::drawDecoded(const core::recti& source, const core::recti& de
 		return m_pMapView->drawDepth(m_pTexture, m_pShaders->getDepthWindow(map), source, dest, clip);
 	}
 	return false;
+}
+
+void CMapViewImage::drawStaleNote(const core::recti& dest, const core::recti& clip)
+{
+	const core::stringw note = getStaleMapNote(m_pShaders, m_pTexture);
+	if (note.empty())
+		return;
+
+	video::IVideoDriver* driver = Environment->getVideoDriver();
+	driver->draw2DRectangle(StaleDimming, dest, &clip);
+
+	// The skin's font where the note fits across, the engine's small one
+	// where it does not (a preview is only as wide as the panel's rows).
+	gui::IGUIFont* font = Environment->getSkin()->getFont(gui::EGDF_DEFAULT);
+	if (!font || (s32)font->getDimension(note.c_str()).Width > dest.getWidth() - 2 * NotePadding)
+		font = Environment->getBuiltInFont();
+	if (!font)
+		return;
+	const core::dimension2du size = font->getDimension(note.c_str());
+	const core::recti band(dest.UpperLeftCorner.X, dest.UpperLeftCorner.Y,
+			dest.LowerRightCorner.X, dest.UpperLeftCorner.Y + (s32)size.Height + 2 * NotePadding);
+	core::recti bandClip(band);
+	bandClip.clipAgainst(clip);
+	if (bandClip.getWidth() <= 0 || bandClip.getHeight() <= 0)
+		return;
+	driver->draw2DRectangle(NoteBand, band, &clip);
+	font->draw(note.c_str(), band, NoteText, true, true, &bandClip);
 }

@@ -1,8 +1,10 @@
 // The panel's images, the previews and the large viewer: an engine image
 // element in all but one thing, that a shadow map shows decoded (depth as a
 // grey ramp, a transparent-colour map over a checkerboard) instead of as
-// its packed bytes. The texture it holds stays the map itself, so "Save
-// Texture" and getImage() see the map.
+// its packed bytes, and a map the current mode does not draw (or that was
+// not drawn since the scene was loaded) shows dimmed under a note that says
+// so. The texture it holds stays the map itself, so "Save Texture" and
+// getImage() see the map.
 #ifndef ORBELIX_C_MAP_VIEW_IMAGE_H
 #define ORBELIX_C_MAP_VIEW_IMAGE_H
 
@@ -68,6 +70,9 @@ private:
 	//! Draws the texture decoded if it is a shadow map; false if it is not
 	//! one or cannot be decoded.
 	bool drawDecoded(const irr::core::recti& source, const irr::core::recti& dest, const irr::core::recti& clip);
+	//! Over a shadow map that does not show the scene as it is: the map
+	//! dimmed under a band that says why.
+	void drawStaleNote(const irr::core::recti& dest, const irr::core::recti& clip);
 
 	const orbelix::shaders::COrbelixShaders* m_pShaders; // the application's
 	orbelix::shaders::COrbelixMapView* m_pMapView;       // grabbed

@@ -28,6 +28,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_pLightViewNear(0),
 	m_pLightViewFar(0),
 	m_pCamera(0),
+	m_apOverlayLegends(),
 	m_pShaders(0),
 	m_bLockFramerate(true),
 	m_iRenderShadows(orbelix::shaders::ESM_TRANSPARENT_COLOR),

@@ -39,6 +39,12 @@ public:
 	irr::video::ITexture* getLightViewNear() const { return m_pLightViewNear; }
 	irr::video::ITexture* getLightViewFar() const { return m_pLightViewFar; }
 	irr::gui::IGUIImage* getShadowMapView() const { return m_pShadowMapView; }
+	//! The legend of an overlay (1: cascades, 2: texel density), null for
+	//! others and before an overlay was first shown.
+	irr::gui::IGUIElement* getOverlayLegend(irr::s32 overlay) const
+	{
+		return overlay >= 1 && overlay <= 2 ? m_apOverlayLegends[overlay - 1] : 0;
+	}
 	bool isFramerateLocked() const { return m_bLockFramerate; }
 	//! What the shader files' builds say on screen, a line each; empty
 	//! while every file builds.
@@ -81,6 +87,11 @@ private:
 	void choosePreview(irr::s32 index);
 	void refreshPreviews();
 
+	// The overlays and their legends (COrbelixShaderTestOverlay.cpp)
+	void buildOverlayLegends();
+	//! Shows the overlay, or the lit picture again if it is shown already.
+	void toggleOverlay(irr::s32 overlay);
+
 	// Input routing (COrbelixShaderTestInput.cpp)
 	bool routeInput(const irr::SEvent& event);
 	bool routeMouse(const irr::SEvent& event);
@@ -111,6 +122,8 @@ private:
 	irr::video::ITexture* m_pLightViewNear;
 	irr::video::ITexture* m_pLightViewFar;
 	irr::scene::ICameraSceneNode* m_pCamera;
+	//! The legend of each overlay (index: the overlay less one), the GUI's.
+	irr::gui::IGUIElement* m_apOverlayLegends[2];
 	orbelix::shaders::COrbelixShaders* m_pShaders;
 	bool m_bLockFramerate;
 	irr::s32 m_iRenderShadows;

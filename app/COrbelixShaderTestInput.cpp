@@ -5,6 +5,8 @@
 // ends over the panel would never end for the camera.
 #include "COrbelixShaderTest.h"
 
+#include "COrbelixShaders.h"
+
 using namespace irr;
 
 namespace
@@ -36,6 +38,12 @@ u32 releasedButton(EMOUSE_INPUT_EVENT event)
 bool isCameraKey(EKEY_CODE key)
 {
 	return key == KEY_SPACE || key == KEY_RETURN || key == KEY_HOME;
+}
+
+//! The overlay a key toggles: F2 the cascades, F3 the texel density; 0 for other keys.
+s32 overlayOfKey(EKEY_CODE key)
+{
+	return key == KEY_F2 ? orbelix::shaders::ESO_CASCADES : (key == KEY_F3 ? orbelix::shaders::ESO_TEXEL_DENSITY : 0);
 }
 }
 
@@ -96,6 +104,13 @@ bool COrbelixShaderTest::routeKey(const SEvent& event)
 		return true;
 	}
 
+	const s32 overlay = overlayOfKey(event.KeyInput.Key);
+	if (overlay)
+	{
+		if (event.KeyInput.PressedDown)
+			toggleOverlay(overlay);
+		return true;
+	}
 	if (isCameraKey(event.KeyInput.Key) && !isTypingInPanel())
 		return sendToCamera(event);
 	return false;

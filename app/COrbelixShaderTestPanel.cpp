@@ -11,6 +11,8 @@
 #include "COrbelixShaders.h"
 #include "GuiHelpers.h"
 #include "LightDirectionText.h"
+#include "PanelTexts.h"
+#include "StaleMapNote.h"
 #include "TextureFile.h"
 
 using namespace irr;
@@ -65,19 +67,10 @@ const s32 PreviewCount = sizeof(PreviewNames) / sizeof(PreviewNames[0]);
 const s32 NearLightViewPreview = 3;
 const s32 FarLightViewPreview = 7;
 
-const wchar_t* const ShadowModeItems[] =
-{
-	L"Off", L"Solid", L"Solid / Transparent", L"Transparent Color"
-};
 const wchar_t* const ShadowQualityItems[] =
 {
 	L"Shadow Quality: Top", L"Shadow Quality: High", L"Shadow Quality: HiMid",
 	L"Shadow Quality: LoMid", L"Shadow Quality: Low", L"Shadow Quality: Poor"
-};
-const wchar_t* const PreviewItems[] =
-{
-	L"Shadow Map: Solid", L"Shadow Map: Trans", L"Shadow Map: TColor", L"Light Perspective",
-	L"Far Shadow Map: Solid", L"Far Shadow Map: Trans", L"Far Shadow Map: TColor", L"Far Light Perspective"
 };
 
 const video::SColor SkinHighLight(0xFF606060);
@@ -303,11 +296,11 @@ void COrbelixShaderTest::buildPanel()
 	}
 	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "shadowmap", gui::EGUIET_COMBO_BOX);
 	if (combo)
-		addComboItems(combo, PreviewItems, countOf(PreviewItems));
+		addComboItems(combo, PreviewItems, PreviewItemCount);
 	combo = findPanelElement<gui::IGUIComboBox>(m_pGui, "rendershadows", gui::EGUIET_COMBO_BOX);
 	if (combo)
 	{
-		addComboItems(combo, ShadowModeItems, countOf(ShadowModeItems));
+		addComboItems(combo, ShadowModeItems, ShadowModeItemCount);
 		combo->setSelected(orbelix::shaders::ESM_TRANSPARENT_COLOR);
 	}
 
@@ -425,17 +418,26 @@ void COrbelixShaderTest::loadSelectedScene()
 void COrbelixShaderTest::saveShownPreview()
 {
 	gui::IGUIImage* shown = 0;
+	s32 shownItem = 0;
 	for (s32 k = 0; k < PreviewCount; ++k)
 	{
 		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
 		if (preview && preview->isVisible())
+		{
 			shown = preview;
+			shownItem = k;
+		}
 	}
 	video::ITexture* texture = shown ? shown->getImage() : 0;
-	if (!texture)
+	if (!texture || !saveTextureFile(m_pDrv, texture, SavedTextureFile))
 		return;
 
-	saveTextureFile(m_pDrv, texture, SavedTextureFile);
+	// What was written, as the panel names it; a map that is not current says so.
+	const core::dimension2du size = texture->getSize();
+	const core::stringc item(PreviewItems[shownItem]);
+	const core::stringc note(getStaleMapNote(m_pShaders, texture));
+	std::printf("Saved %s: %s, %u x %u%s%s%s\n", SavedTextureFile, item.c_str(), size.Width, size.Height,
+			note.empty() ? "" : " (", note.c_str(), note.empty() ? "" : ")");
 }
 
 void COrbelixShaderTest::toggleShadowMapView(gui::IGUIElement* button)

@@ -45,7 +45,8 @@ struct SCaseName
 const SCaseName CaseNames[] = {
 	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
 	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
-	{ "viewer", EBC_VIEWER }, { "shaders", EBC_SHADERS }, { "all", EBC_ALL }, { "goals", EBC_GOALS }, { "none", 0 }
+	{ "viewer", EBC_VIEWER }, { "shaders", EBC_SHADERS }, { "quality", EBC_QUALITY }, { "all", EBC_ALL },
+	{ "goals", EBC_GOALS }, { "none", 0 }
 };
 
 bool isDirectory(const std::string& path)
@@ -159,6 +160,7 @@ void setDefaults(SBenchOptions& options)
 	options.shaderRebuilds = DefaultShaderRebuilds;
 	options.cases = EBC_ALL;
 	options.screenshotPath.clear();
+	options.plotDir.clear();
 	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
 	options.help = false;
 	options.goals = false;
@@ -222,6 +224,12 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			if (valid)
 				options.screenshotPath = value;
 		}
+		else if (option == "--plots")
+		{
+			valid = value && *value;
+			if (valid)
+				options.plotDir = value;
+		}
 		else if (option == "--root")
 		{
 			valid = value && isDirectory(value);
@@ -281,10 +289,12 @@ void printBenchUsage(std::FILE* out)
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
 		"  --shader-rebuilds N   rebuilds of every shader program in the shaders case (default %u)\n"
 		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer,\n"
-		"                        shaders;\n"
+		"                        shaders, quality;\n"
 		"                        all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
+		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
+		"                        shadow_quality.svg)\n"
 		"  --root DIR            the folder holding data/ (default: the working directory\n"
 		"                        if it has data/scenes, else the source folder)\n"
 		"\n"

@@ -52,6 +52,8 @@ public:
 	void measureMemory();
 	void measureViewer();
 	void measurePacing();
+	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).
+	void measureQuality();
 	//! The shader files' watch and rebuilds (shaderreload/).
 	void measureShaderReload();
 	//! Drops the device and deletes the application. The test camera's pose

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 
 #include "CBenchAccess.h"
 #include "COrbelixShaderTest.h"
 #include "CTable.h"
 #include "FrameStats.h"
 #include "GeneratedScenes.h"
+#include "ShippedScenes.h"
 
 namespace orbelix
 {
@@ -21,33 +21,12 @@ using namespace irr;
 
 namespace
 {
-const char* const SceneFolder = "data/scenes";
-const char* const SceneSuffix = ".xml";
 //! Reloads of a scene after its first, for the median.
 const unsigned RepeatedReloads = 3;
 //! Pacing is measured on an empty scene with small maps: on the software
 //! rasteriser even a ground alone takes a frame past 10 ms.
 const shaders::EShadowQuality PacingQuality = shaders::ESQ_POOR;
 const double PacedRate = 100.0;
-
-//! The scene files of the folder, sorted by name.
-std::vector<std::string> listScenes()
-{
-	std::vector<std::string> scenes;
-	DIR* folder = opendir(SceneFolder);
-	if (!folder)
-		return scenes;
-	const std::string suffix(SceneSuffix);
-	while (const dirent* entry = readdir(folder))
-	{
-		const std::string name(entry->d_name);
-		if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-			scenes.push_back(name);
-	}
-	closedir(folder);
-	std::sort(scenes.begin(), scenes.end());
-	return scenes;
-}
 }
 
 void CBench::measureReloads()

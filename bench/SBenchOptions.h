@@ -26,7 +26,8 @@ enum EBenchCase
 	EBC_PACING = 1 << 7, //!< mean rate with pacing on
 	EBC_VIEWER = 1 << 8, //!< the GUI step with the large viewer open and closed
 	EBC_SHADERS = 1 << 9, //!< frames with the shader files watched and not, and repeated rebuilds
-	EBC_ALL = (1 << 10) - 1,
+	EBC_QUALITY = 1 << 10, //!< shadow quality figures against ray-traced shadows, per scene, mode and side
+	EBC_ALL = (1 << 11) - 1,
 	//! What the goal lines need.
 	EBC_GOALS = EBC_MODES | EBC_PEER | EBC_NODES | EBC_MEMORY | EBC_VIEWER
 };
@@ -51,6 +52,8 @@ struct SBenchOptions
 	unsigned cases;
 	//! Where to write the mode-3 screenshot; empty for none.
 	std::string screenshotPath;
+	//! The folder the plots go into as SVG files; empty for none.
+	std::string plotDir;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	bool help;

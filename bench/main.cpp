@@ -38,6 +38,8 @@ int runBench(const SBenchOptions& options)
 		bench.measurePacing();
 	if (options.cases & EBC_SHADERS)
 		bench.measureShaderReload();
+	if (options.cases & EBC_QUALITY)
+		bench.measureQuality();
 
 	// The peer needs a device with a stencil buffer: the application opens
 	// again on one.

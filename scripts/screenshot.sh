@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures of the bench: the default scene in shadow mode
 # "Transparent Color" (or the mode given), with the control panel; the options
-# load another scene, choose the preview's item and open the large viewer.
+# load another scene, choose the preview's item, open the large viewer and
+# show an overlay (1: cascades, F2; 2: texel density, F3).
 #
-#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error]
+#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error] [--overlay 1-2]
 #
 # For example the viewer over the near solid depth map of long_track:
 #   scripts/screenshot.sh docs/viewer_depth.png --scene long_track --item 0 --viewer

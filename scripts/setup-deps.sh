@@ -22,12 +22,16 @@ ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES"
 ENGINE_CC="${CC:-cc}"
 ENGINE_CXX="${CXX:-g++}"
 ENGINE_FLAGS="-O2 -fPIC"
+# What build_engine's step lines call the build, so the fuzzing engine's
+# say that they build its instrumented copy, not the bench's engine.
+ENGINE_WHAT="the engine"
 # The sanitizer build links an engine with the address sanitizer, so that
 # overruns inside the engine's loaders show in its tests too (without the
 # undefined-behaviour checks: the engine has many harmless findings).
 if [ "${ORBELIX_BUILD_TYPE:-Release}" = "Sanitize" ]; then
   ENGINE_DIR="$ENGINE_DIR-asan"
   ENGINE_FLAGS="-O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=address"
+  ENGINE_WHAT="the engine with the address sanitizer"
 fi
 
 PACKAGES=(
@@ -129,7 +133,7 @@ build_engine() {
   local work="$ENGINE_DIR.src"
   rm -rf "$work"
   mkdir -p "$work"
-  log "fetching the engine's Debian source package"
+  log "fetching the Debian source package of $ENGINE_WHAT"
   (cd "$work" && apt-get source -qq "irrlicht=$IRR_VERSION*" >&2 2>/dev/null || apt-get source -qq irrlicht >&2)
   local src
   src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'irrlicht-*' | head -n 1)
@@ -141,7 +145,7 @@ build_engine() {
   sed -i -E "s/(#define _IRR_MATERIAL_MAX_TEXTURES_)[[:space:]]+[0-9]+/\1 $IRR_MAX_TEXTURES/" "$cfg"
   grep -q "_IRR_MATERIAL_MAX_TEXTURES_ $IRR_MAX_TEXTURES" "$cfg" || { log "could not set texture layers"; exit 1; }
 
-  log "building the engine (static, $IRR_MAX_TEXTURES texture layers)"
+  log "building $ENGINE_WHAT (static, $IRR_MAX_TEXTURES texture layers)"
   # Debian's package builds against the system's zlib, libpng, libjpeg and bzip2.
   (cd "$src/source/Irrlicht" && \
     NDEBUG=1 CC="$ENGINE_CC" CXX="$ENGINE_CXX" CXXFLAGS="$ENGINE_FLAGS" CFLAGS="$ENGINE_FLAGS" \

@@ -41,9 +41,11 @@ ENGINE_DIR="$CACHE/irrlicht-$IRR_VERSION-tex$IRR_MAX_TEXTURES-fuzz-$(engine_patc
 ENGINE_CC=clang
 ENGINE_CXX=clang++
 ENGINE_FLAGS="$FUZZ_FLAGS"
+ENGINE_WHAT="the instrumented engine copy for fuzzing"
 start=$SECONDS
 if [ ! -f "$ENGINE_DIR/lib/libIrrlicht.a" ]; then
   # The engine's build needs the same headers as the bench's own engine.
+  log "setting up the instrumented engine copy for the fuzz targets, once per patch series (the bench's own engine is not rebuilt)"
   install_packages
   build_engine
   # The harnesses are compiled with the same instrumentation.

@@ -86,8 +86,8 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 	for (s32 i = 0; i < SHADOW_UNIT_COUNT; ++i)
 		m_aShadowUnits[i] = 7 - i;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
-		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
-			m_aVariants[material][mode] = -1;
+		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
+			m_aVariants[material][kind] = -1;
 	for (s32 program = 0; program < PROGRAM_COUNT; ++program)
 	{
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
@@ -118,12 +118,15 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 	{
 		if (source.material > ESHM_TRANSPARENT)
 			continue;
-		for (s32 mode = 0; mode < VARIANT_MODE_COUNT; ++mode)
+		// The lower modes, then the overlays.
+		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
 		{
-			const s32 index = ESHM_COUNT + source.material * VARIANT_MODE_COUNT + mode;
+			const s32 index = ESHM_COUNT + source.material * VARIANT_KIND_COUNT + kind;
+			const s32 mode = kind < VARIANT_MODE_COUNT ? kind : OverlayProgramMode + kind - VARIANT_MODE_COUNT;
 			SShaderProgram& program = m_aPrograms[index];
 			program = SShaderProgram(source.vertexFile, source.pixelFile, mode, source.baseMaterial, source.userData,
 					ESSI_NONE);
+			program.textureCount = getTextureCount(source.userData);
 			builder.build(program, this, true);
 			takeProgram(index, -1, retypes);
 		}
@@ -172,7 +175,7 @@ void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& ret
 	if (program < ESHM_COUNT)
 		m_aMaterials[program] = type;
 	else
-		m_aVariants[(program - ESHM_COUNT) / VARIANT_MODE_COUNT][(program - ESHM_COUNT) % VARIANT_MODE_COUNT] = type;
+		m_aVariants[(program - ESHM_COUNT) / VARIANT_KIND_COUNT][(program - ESHM_COUNT) % VARIANT_KIND_COUNT] = type;
 	// A program built anew has uniform ids of its own.
 	m_abUniformsFound[program] = false;
 	if (oldType != -1 && oldType != type)
@@ -197,6 +200,19 @@ s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode) const
 	{
 		if (m_aMaterials[material] == materialType && m_aVariants[material][mode] != -1)
 			return m_aVariants[material][mode];
+	}
+	return materialType;
+}
+
+s32 COrbelixShaderCallback::getOverlayMaterial(s32 materialType, EShadowOverlay overlay) const
+{
+	if (materialType == -1 || overlay <= ESO_NONE || overlay >= ESO_COUNT)
+		return materialType;
+	const s32 kind = VARIANT_MODE_COUNT + overlay - 1;
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+	{
+		if (m_aMaterials[material] == materialType && m_aVariants[material][kind] != -1)
+			return m_aVariants[material][kind];
 	}
 	return materialType;
 }
@@ -255,7 +271,7 @@ void COrbelixShaderCallback::OnSetMaterial(const video::SMaterial& material)
 	}
 	for (s32 i = 0; i < VARIANT_COUNT; ++i)
 	{
-		const s32 variant = m_aVariants[i / VARIANT_MODE_COUNT][i % VARIANT_MODE_COUNT];
+		const s32 variant = m_aVariants[i / VARIANT_KIND_COUNT][i % VARIANT_KIND_COUNT];
 		if (variant != -1 && variant == static_cast<s32>(material.MaterialType))
 			m_iBoundProgram = ESHM_COUNT + i;
 	}

@@ -13,6 +13,15 @@ namespace orbelix
 namespace shaders
 {
 
+//! A view of the shadows instead of the lit picture, for judging them.
+enum EShadowOverlay
+{
+	ESO_NONE = 0,
+	ESO_CASCADES = 1,      //!< each pixel tinted by the cascade that shades it
+	ESO_TEXEL_DENSITY = 2, //!< each pixel coloured by the texels per pixel of its cascade
+	ESO_COUNT = 3
+};
+
 //! Index of a shader material in the callback's table.
 enum EShaderMaterial
 {
@@ -43,8 +52,9 @@ public:
 	//! a stand-in until they do.
 	void createMaterials(CShaderProgramBuilder& builder);
 	//! Per scene material, one program for each lower shadow mode, built
-	//! from the same files with that mode compiled in: on a CPU rasteriser
-	//! every lookup a program holds costs, taken or not. Call once, after
+	//! from the same files with that mode and the material's texture count
+	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
+	//! taken or not; and one for each overlay. Call once, after
 	//! createMaterials. Where one fails, its mode draws the named program.
 	void createModeVariants(CShaderProgramBuilder& builder);
 	//! Builds again every program whose files changed (all: every program),
@@ -60,6 +70,9 @@ public:
 	//! material's program for that mode, the type itself for any other
 	//! type, mode, or a program that failed to build.
 	irr::s32 getDrawnMaterial(irr::s32 materialType, irr::s32 mode) const;
+	//! The type to draw a material type with while an overlay is shown: a
+	//! scene material's overlay program, the type itself for any other.
+	irr::s32 getOverlayMaterial(irr::s32 materialType, EShadowOverlay overlay) const;
 
 	void setShadowMode(irr::s32 mode);
 	void setRenderPass(irr::s32 pass);
@@ -100,8 +113,8 @@ private:
 
 	//! The scene materials (ESHM_SOLID_ONE_TEXTURE to ESHM_TRANSPARENT) have
 	//! a program per mode below the highest; their named program serves that.
-	enum { SCENE_MATERIAL_COUNT = 4, VARIANT_MODE_COUNT = 3,
-		VARIANT_COUNT = SCENE_MATERIAL_COUNT * VARIANT_MODE_COUNT,
+	enum { SCENE_MATERIAL_COUNT = 4, VARIANT_MODE_COUNT = 3, VARIANT_KIND_COUNT = VARIANT_MODE_COUNT + ESO_COUNT - 1,
+		VARIANT_COUNT = SCENE_MATERIAL_COUNT * VARIANT_KIND_COUNT,
 		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT };
 
 	static EUniformGroup getUniformGroup(irr::s32 userData);
@@ -120,7 +133,7 @@ private:
 	irr::video::IVideoDriver* m_pDriver; // not grabbed
 	irr::s32 m_aMaterials[ESHM_COUNT];
 	//! Variant ids, [scene material][mode]; -1 where none was built.
-	irr::s32 m_aVariants[SCENE_MATERIAL_COUNT][VARIANT_MODE_COUNT];
+	irr::s32 m_aVariants[SCENE_MATERIAL_COUNT][VARIANT_KIND_COUNT];
 	irr::s32 m_aTextureUnits[TEXTURE_UNIT_COUNT];
 	irr::s32 m_aShadowUnits[SHADOW_UNIT_COUNT];
 	irr::s32 m_iRttSize;

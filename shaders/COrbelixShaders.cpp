@@ -56,6 +56,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(250.0f),
 	m_fFarRange(1500.0f)
@@ -64,6 +65,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	{
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -126,6 +128,7 @@ void COrbelixShaders::removeShadowMaps()
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
+		m_abDrawn[i] = false;
 	}
 }
 
@@ -145,7 +148,10 @@ void COrbelixShaders::createShadowMaps(u32 side)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
+		{
 			m_abMarkedKnown[i] = false;
+			m_abDrawn[i] = false;
+		}
 		m_aShadowMaps[i] = map;
 	}
 }
@@ -188,15 +194,19 @@ void COrbelixShaders::bindRegisteredShadowMaps()
 			bindShadowMaps(entry.node->getMaterial(material.materialIndex));
 }
 
+// Every surface a light camera sees is one its light reaches: the scene
+// programs without lookups light it as the main draw lights a surface in
+// full light. The types are set whatever they were (a scene reload's shadow
+// pass leaves the map types on).
 void COrbelixShaders::applyLightViewMaterials()
 {
-	// Also after a scene reload, whose shadow pass leaves the map types on.
-	setMaterialTypes(&SMaterialEntry::initialType);
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
 		{
 			video::SMaterial& shown = entry.node->getMaterial(material.materialIndex);
+			shown.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+					m_pCallback->getDrawnMaterial(material.renderType, ESM_OFF));
 			for (const SShadowMapSlot& slot : ShadowMapSlots)
 				shown.setTexture(slot.layer, 0);
 		}
@@ -205,6 +215,7 @@ void COrbelixShaders::applyLightViewMaterials()
 
 void COrbelixShaders::restoreLightViewMaterials()
 {
+	setMaterialTypes(&SMaterialEntry::initialType);
 	bindRegisteredShadowMaps();
 }
 
@@ -312,6 +323,8 @@ SNodeEntry* COrbelixShaders::findNode(scene::ISceneNode* node)
 void COrbelixShaders::clearNodes()
 {
 	m_vNodes.clear();
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+		m_abDrawn[i] = false;
 	m_pLightCamNear = 0;
 	m_pLightCamFar = 0;
 }
@@ -333,6 +346,18 @@ video::ITexture* COrbelixShaders::getShadowMap(EShadowMap map) const
 	return m_aShadowMaps[map];
 }
 
+bool COrbelixShaders::drawsMap(EShadowMap map) const
+{
+	if (map < 0 || map >= ESMAP_COUNT || !m_aShadowMaps[map])
+		return false;
+	return ShadowMapSlots[map].lowestMode <= m_eDrawnMode;
+}
+
+bool COrbelixShaders::isMapCurrent(EShadowMap map) const
+{
+	return drawsMap(map) && m_abDrawn[map];
+}
+
 s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 {
 	return m_pCallback->getMaterial(material);
@@ -341,6 +366,11 @@ s32 COrbelixShaders::getShaderMaterial(EShaderMaterial material) const
 core::vector3df COrbelixShaders::getLightDirection() const
 {
 	return m_vLightDir;
+}
+
+void COrbelixShaders::setOverlay(EShadowOverlay overlay)
+{
+	m_eOverlay = overlay > ESO_NONE && overlay < ESO_COUNT ? overlay : ESO_NONE;
 }
 
 void COrbelixShaders::setLightDirection(const core::vector3df& direction)

@@ -82,6 +82,9 @@ public:
 	irr::s32 getShaderMaterial(EShaderMaterial material) const;
 	irr::core::vector3df getLightDirection() const;
 	void setLightDirection(const irr::core::vector3df& direction);
+	//! The main draw shows the overlay instead of the lit picture (ESO_NONE: the picture).
+	void setOverlay(EShadowOverlay overlay);
+	EShadowOverlay getOverlay() const { return m_eOverlay; }
 
 	//! Per frame, while both light cameras exist.
 	void renderShadowMaps();
@@ -89,9 +92,9 @@ public:
 	void restoreMaterials();
 
 	//! Around the light-perspective views: the registered materials take
-	//! their own types with the shadow maps off layers 7 to 2, so they are
-	//! drawn as without shadowing (fixed-function types combine every bound
-	//! layer); afterwards the maps go back on.
+	//! the types the main draw gives them, as drawn without shadow lookups,
+	//! with the shadow maps off layers 7 to 2 (fixed-function types combine
+	//! every bound layer); afterwards their own types and the maps go back.
 	void applyLightViewMaterials();
 	void restoreLightViewMaterials();
 
@@ -108,6 +111,13 @@ public:
 
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);
+
+	//! Whether the shadow pass draws a map in the current mode (which keeps
+	//! the maps of higher modes, and Off all of them).
+	bool drawsMap(EShadowMap map) const;
+	//! Whether a map shows the scene as it is: drawn by the current mode and
+	//! since the scene was loaded (a reload keeps the previous scene's maps).
+	bool isMapCurrent(EShadowMap map) const;
 
 	//! The light depths (0 to 1) a map's scene spans, for showing a depth
 	//! map: X nearest the light, Y farthest.
@@ -160,6 +170,7 @@ private:
 	//! pass draws and the programs sample only maps that exist.
 	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
+	EShadowOverlay m_eOverlay;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;
 	//! Per map: where it may differ from its clear colour, in its pixels
@@ -167,6 +178,8 @@ private:
 	//! made. Only that and the new casters' footprint need clearing.
 	irr::core::recti m_aMarked[ESMAP_COUNT];
 	bool m_abMarkedKnown[ESMAP_COUNT];
+	//! Per map: drawn since the scene was loaded.
+	bool m_abDrawn[ESMAP_COUNT];
 	//! Per registered node, during a cascade: its world box reaches into the
 	//! light camera's view, the map pixels it can cover, and whether it draws
 	//! into the map being drawn.

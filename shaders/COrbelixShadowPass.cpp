@@ -175,6 +175,7 @@ void COrbelixShaders::renderCascade(s32 pass, scene::ICameraSceneNode* lightCame
 // colour. A map that nothing marks and nothing marked is not touched at all.
 void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SMaterialEntry::*mapType)
 {
+	m_abDrawn[map] = true;
 	setMaterialTypes(mapType);
 	const core::recti footprint = findCasters();
 	const s32 side = static_cast<s32>(m_aShadowMaps[map]->getSize().Width);
@@ -263,7 +264,7 @@ bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
 }
 
 // The scene programs built for the mode drawn: they hold no lookup of a
-// map that mode leaves unread.
+// map that mode leaves unread. An overlay has programs of its own.
 void COrbelixShaders::applyRenderMaterials()
 {
 	showRegisteredNodes();
@@ -273,7 +274,8 @@ void COrbelixShaders::applyRenderMaterials()
 		{
 			// A program the engine could not build at all (no GLSL): the
 			// material draws as it came.
-			s32 drawn = m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode);
+			s32 drawn = m_eOverlay != ESO_NONE ? m_pCallback->getOverlayMaterial(material.renderType, m_eOverlay)
+					: m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode);
 			if (drawn < 0)
 				drawn = material.initialType;
 			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(drawn);

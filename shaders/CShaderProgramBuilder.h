@@ -29,13 +29,20 @@ enum EShaderStandIn
 	ESSI_CLEAR_COLOR
 };
 
+//! The program mode of the first overlay program; the second is one more.
+const irr::s32 OverlayProgramMode = 4;
+
 //! One GLSL program of a vertex and a fragment file, and the texts it came from.
 struct SShaderProgram
 {
 	const irr::c8* vertexFile;
 	const irr::c8* pixelFile;
-	//! Compiled in as SHADOW_MODE; -1 for none.
+	//! Compiled in as SHADOW_MODE; -1 for none. Above the highest shadow
+	//! mode (3): an overlay program, SHADOW_MODE 3 and ORBELIX_OVERLAY
+	//! mode - 3 (see OverlayProgramMode).
 	irr::s32 mode;
+	//! Compiled in as TEXTURE_COUNT, with the mode only; -1 for none.
+	irr::s32 textureCount;
 	irr::video::E_MATERIAL_TYPE baseMaterial;
 	irr::s32 userData;
 	EShaderStandIn standIn;
@@ -51,7 +58,7 @@ struct SShaderProgram
 
 	SShaderProgram(const irr::c8* vertex, const irr::c8* pixel, irr::s32 programMode,
 			irr::video::E_MATERIAL_TYPE base, irr::s32 data, EShaderStandIn standInKind) :
-		vertexFile(vertex), pixelFile(pixel), mode(programMode), baseMaterial(base), userData(data),
+		vertexFile(vertex), pixelFile(pixel), mode(programMode), textureCount(-1), baseMaterial(base), userData(data),
 		standIn(standInKind), type(-1), tried(false)
 	{
 	}

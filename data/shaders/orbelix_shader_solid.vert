@@ -8,12 +8,13 @@
 //           mLightMatrix     near light camera's projection x view x world
 //           mLightMatrixFar  far light camera's projection x view x world
 //           iRttSize         side of the shadow maps in pixels
-// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag
+// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag (TEXTURE_COUNT,
+//           inserted with it, is the fragment stage's only)
 // Writes:   gl_Position; for the fragment stage the normal, both texture
 //           coordinates and the vertex colour; and, for the shadow lookups
-//           (SHADOW_MODE 1 and up), the world position, the point in both
-//           light cameras' clip space and the depth a surface at 45 degrees
-//           to the light gains across one texel of each cascade.
+//           (SHADOW_MODE 1 and up), the point in both light cameras' clip
+//           space and the depth a surface at 45 degrees to the light gains
+//           across one texel of each cascade.
 #ifndef SHADOW_MODE
 #define SHADOW_MODE 3
 #endif
@@ -24,7 +25,6 @@ uniform mat4 mLightMatrix;
 uniform mat4 mLightMatrixFar;
 uniform int iRttSize;
 
-varying vec3 vWorldPosition;
 varying vec3 vNormal;
 varying vec4 vNearPosition;
 varying vec4 vFarPosition;
@@ -58,7 +58,6 @@ void main()
 	gl_Position = mWorldViewProj * gl_Vertex;
 	vNormal = normalTransform(mat3(mWorld[0].xyz, mWorld[1].xyz, mWorld[2].xyz)) * gl_Normal;
 #if SHADOW_MODE >= 1
-	vWorldPosition = (mWorld * gl_Vertex).xyz;
 	vNearPosition = mLightMatrix * gl_Vertex;
 	vFarPosition = mLightMatrixFar * gl_Vertex;
 	vTexelDepth = vec2(texelDepth(mLightMatrix), texelDepth(mLightMatrixFar));

@@ -100,7 +100,9 @@ TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
 	paintPattern(m_pDriver, lightView);
 	chooseComboItem(m_pDevice, "shadowmap", LightPerspective);
 	ASSERT_TRUE(preview(m_pDevice, "lightview")->isVisible());
+	testing::internal::CaptureStdout();
 	clickButton(m_pDevice, "save_rtt");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Saved shadow_rtt.png: Light Perspective, 1024 x 1024\n");
 
 	video::IImage* saved = m_pDriver->createImageFromFile("shadow_rtt.png");
 	ASSERT_NE(saved, nullptr);
@@ -133,7 +135,9 @@ TEST_F(OpenGLTest, FailedSaveLeavesTheEarlierFileWhole)
 	fs::create_directory("shadow_rtt.png");
 	std::ofstream("shadow_rtt.png/kept", std::ios::binary) << "earlier";
 
+	testing::internal::CaptureStdout();
 	clickButton(m_pDevice, "save_rtt");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "only a save that worked says so";
 
 	EXPECT_EQ(fileContents("shadow_rtt.png/kept"), "earlier");
 	EXPECT_EQ(countSaveLeftovers(), 0u);

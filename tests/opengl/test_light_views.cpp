@@ -1,5 +1,6 @@
 // The light-perspective views show the scene in its own colours: each
-// registered material as it is drawn with no shadow maps on its layers.
+// registered material lit as the main draw lights a surface in full light,
+// with no shadow maps on its layers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,8 +150,9 @@ protected:
 		return readTexture(m_pDriver, m_pMapsOff);
 	}
 
-	//! Runs draw with each registered material on the type it was registered
-	//! with and no maps on its layers; types and maps are put back after.
+	//! Runs draw with each registered material on the type the main draw
+	//! gives it without shadow lookups and no maps on its layers; types and
+	//! maps are put back after.
 	template <class F>
 	void withOwnMaterials(F draw)
 	{
@@ -161,7 +163,8 @@ protected:
 			{
 				video::SMaterial& material = entry.node->getMaterial(registered.materialIndex);
 				types.push_back(material.MaterialType);
-				material.MaterialType = (video::E_MATERIAL_TYPE)registered.initialType;
+				material.MaterialType = (video::E_MATERIAL_TYPE)m_pBench->getShaders()->getCallback()->getDrawnMaterial(
+						registered.renderType, ESM_OFF);
 				for (u32 layer : ShadowMapLayers)
 				{
 					maps.push_back(material.getTexture(layer));
@@ -250,8 +253,9 @@ TEST_F(LightViewTest, CratesAndMarblesHaveTheirOwnColoursInBothLightViews)
 				EXPECT_LE(seen.largestDifference(own), SameColour) << describe(seen) << " against " << describe(own);
 				largestTint[probe.marble] = std::max(largestTint[probe.marble], meanColour(mapsOn, at).largestDifference(own));
 			}
-			// With the maps on their layers the fixed-function types would
-			// have tinted a crate and, in the near view, a marble.
+			// Drawn as the scene stands outside the frame's brackets (their
+			// fixed-function types, the maps on their layers), a crate and,
+			// in the near view, a marble would look otherwise.
 			EXPECT_GT(largestTint[0], Tinted);
 			if (view.camera == m_pBench->getShaders()->getLightCameraNear())
 			{
@@ -291,4 +295,42 @@ TEST_F(LightViewTest, TheFirstFrameAfterAReloadShowsTheOwnColoursToo)
 				<< describe(seen) << " against " << describe(meanColour(own, at));
 		}
 	}
+}
+
+TEST_F(OpenGLTest, MarblesOfTheDefaultSceneAreLitInTheNearLightView)
+{
+	// The light reaches every surface its camera sees: a marble shows at
+	// least half as bright as its texture, not at the ambient level of a
+	// scene without lights.
+	CNoWaitClock clock;
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	for (int i = 0; i < 3; ++i)
+		ASSERT_TRUE(bench.run());
+	scene::ICameraSceneNode* lightCamera = bench.getShaders()->getLightCameraNear();
+	const SPixels shown = readTexture(m_pDriver, bench.getLightViewNear());
+	ASSERT_EQ(shown.width, LightViewSide);
+
+	u32 checked = 0;
+	for (int i = 1; i <= 16; ++i)
+	{
+		const std::string name = "Marble_" + std::to_string(i);
+		SCOPED_TRACE(name);
+		scene::ISceneNode* marble = m_pSmgr->getSceneNodeFromName(name.c_str());
+		ASSERT_NE(marble, nullptr);
+		const core::aabbox3df box = marble->getTransformedBoundingBox();
+		const core::position2di centre = toView(lightCamera, box.getCenter(), LightViewSide);
+		const core::position2di side = toView(lightCamera, box.getCenter() + core::vector3df(box.getExtent().X * 0.5f, 0, 0), LightViewSide);
+		// The middle of the disc, clear of its rim.
+		const s32 radius = (s32)(0.4f * std::sqrt((f32)(side - centre).getLengthSQ()));
+		if (radius < 2 || centre.X < radius || centre.Y < radius || centre.X + radius >= (s32)LightViewSide
+				|| centre.Y + radius >= (s32)LightViewSide)
+			continue;
+		const core::recti disc(centre.X - radius, centre.Y - radius, centre.X + radius, centre.Y + radius);
+		const SPixels texture = readTexture(m_pDriver, marble->getMaterial(0).getTexture(0));
+		ASSERT_FALSE(texture.empty());
+		const f32 unlit = texture.meanLuminance(core::recti(0, 0, texture.width, texture.height));
+		EXPECT_GE(shown.meanLuminance(disc), 0.5f * unlit);
+		++checked;
+	}
+	EXPECT_GE(checked, 8u) << "marbles in the near light view";
 }

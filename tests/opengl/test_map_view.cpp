@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "COrbelixMapView.h"
@@ -27,6 +28,37 @@ namespace
 const c8* const SlopedGround = "fixtures/map_view/sloped_ground.xml";
 const c8* const RedGlass = "fixtures/map_view/red_glass.xml";
 const s32 NearTColorItem = 2;
+const s32 NearTransparentItem = 1;
+
+//! Pixels of the note's light colour in rect: a depth map decoded is grey
+//! or blue and a colour map has no such yellow.
+u32 countNotePixels(const SPixels& frame, const core::recti& rect)
+{
+	u32 count = 0;
+	for (s32 y = rect.UpperLeftCorner.Y; y < rect.LowerRightCorner.Y; ++y)
+		for (s32 x = rect.UpperLeftCorner.X; x < rect.LowerRightCorner.X; ++x)
+		{
+			const video::SColor c = frame.at(x, y);
+			count += c.getRed() > 180 && c.getGreen() > 150 && c.getBlue() < 110;
+		}
+	return count;
+}
+
+//! The lower half of an image, below any note.
+core::recti lowerHalf(const core::recti& rect)
+{
+	return core::recti(rect.UpperLeftCorner.X, rect.getCenter().Y, rect.LowerRightCorner.X, rect.LowerRightCorner.Y);
+}
+
+//! The line a save prints.
+std::string saveTexture(IrrlichtDevice* device)
+{
+	testing::internal::CaptureStdout();
+	clickButton(device, "save_rtt");
+	const std::string printed = testing::internal::GetCapturedStdout();
+	std::filesystem::remove("shadow_rtt.png");
+	return printed;
+}
 
 bool isGrey(video::SColor c)
 {
@@ -197,4 +229,56 @@ TEST_F(MapViewTest, OpenShadowMapListLiesOverTheDecodedPreview)
 	// The list's light background, not the map, where they overlap.
 	EXPECT_GT(open.meanLuminance(overlap), 200.0f);
 	EXPECT_LT(closed.meanLuminance(overlap), 200.0f);
+}
+
+TEST_F(MapViewTest, MapsTheModeNoLongerDrawsShowDimmedUnderANoteAndSaveSaysSo)
+{
+	// From Transparent Color to Solid the transparent maps stay as they were
+	// last drawn: the preview and the viewer say so, and so does a save.
+	open(RedGlass);
+	chooseComboItem(m_pDevice, "shadowmap", NearTransparentItem);
+	clickButton(m_pDevice, "view_rtt");
+	gui::IGUIElement* preview = panelElement<gui::IGUIElement>(m_pDevice, "shadow_rtt2", gui::EGUIET_IMAGE);
+	const core::recti images[] = { preview->getAbsolutePosition(), m_pBench->getShadowMapView()->getAbsolutePosition() };
+	const SPixels current = runFrames(2);
+	ASSERT_FALSE(current.empty());
+	EXPECT_EQ(saveTexture(m_pDevice), "Saved shadow_rtt.png: Shadow Map: Trans, 2048 x 2048\n");
+
+	chooseComboItem(m_pDevice, "rendershadows", orbelix::shaders::ESM_SOLID);
+	const SPixels stale = runFrames(2);
+	ASSERT_FALSE(stale.empty());
+	for (const core::recti& image : images)
+	{
+		SCOPED_TRACE(image.getWidth());
+		EXPECT_EQ(countNotePixels(current, image), 0u);
+		EXPECT_GT(countNotePixels(stale, image), 20u) << "no note";
+		EXPECT_LT(stale.meanLuminance(lowerHalf(image)), 0.5f * current.meanLuminance(lowerHalf(image)));
+		EXPECT_GT(stale.meanLuminance(lowerHalf(image)), 5.0f) << "the map no longer shows";
+	}
+	EXPECT_EQ(saveTexture(m_pDevice), "Saved shadow_rtt.png: Shadow Map: Trans, 2048 x 2048 (not drawn in Solid)\n");
+
+	// Back in the mode that draws it, the map is current again.
+	chooseComboItem(m_pDevice, "rendershadows", orbelix::shaders::ESM_TRANSPARENT_COLOR);
+	const SPixels again = runFrames(2);
+	for (const core::recti& image : images)
+		EXPECT_EQ(countNotePixels(again, image), 0u);
+}
+
+TEST_F(MapViewTest, SceneLoadedInOffShowsThePreviousScenesMapAsNotDrawn)
+{
+	open(SlopedGround);
+	gui::IGUIElement* preview = panelElement<gui::IGUIElement>(m_pDevice, "shadow_rtt", gui::EGUIET_IMAGE);
+	const core::recti image = preview->getAbsolutePosition();
+	const SPixels current = runFrames(2);
+	ASSERT_FALSE(current.empty());
+
+	chooseComboItem(m_pDevice, "rendershadows", orbelix::shaders::ESM_OFF);
+	chooseComboItem(m_pDevice, "selectscene", 0);
+	clickButton(m_pDevice, "load_scene");
+	const SPixels stale = runFrames(2);
+	ASSERT_FALSE(stale.empty());
+	EXPECT_EQ(countNotePixels(current, image), 0u);
+	EXPECT_GT(countNotePixels(stale, image), 20u) << "no note";
+	EXPECT_LT(stale.meanLuminance(lowerHalf(image)), 0.5f * current.meanLuminance(lowerHalf(image)));
+	EXPECT_EQ(saveTexture(m_pDevice), "Saved shadow_rtt.png: Shadow Map: Solid, 2048 x 2048 (not drawn in Off)\n");
 }

@@ -326,3 +326,53 @@ TEST_F(ShadowPassTest, CastersAboveTheLightCameraStillCast)
 		EXPECT_EQ(map(slot).at(below.x, below.y), video::SColor(255, 0, 0, 0));
 	}
 }
+
+TEST_F(ShadowPassTest, MapsAreCurrentOnceDrawnInTheirModeSinceTheLastLoad)
+{
+	build(ESM_TRANSPARENT_COLOR);
+	COrbelixShaders* shaders = m_pScene->shaders();
+	for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		EXPECT_FALSE(shaders->isMapCurrent((EShadowMap)map)) << "not drawn yet: " << map;
+
+	// Each step, then a frame; which of near solid, trans, colour and far
+	// solid, trans, colour are current after it.
+	struct SStep
+	{
+		const c8* what;
+		EShadowMode mode;
+		bool forget;
+		bool current[ESMAP_COUNT];
+	};
+	const SStep steps[] = {
+		{ "drawn", ESM_TRANSPARENT_COLOR, false, { true, true, true, true, true, true } },
+		{ "down to Solid, the others kept", ESM_SOLID, false, { true, false, false, true, false, false } },
+		{ "Off keeps all, draws none", ESM_OFF, false, { false, false, false, false, false, false } },
+		{ "scene forgotten in Off", ESM_OFF, true, { false, false, false, false, false, false } },
+		// Leaving Off makes new maps, which the frame draws.
+		{ "Solid / Transparent", ESM_SOLID_TRANSPARENT, false, { true, true, false, true, true, false } },
+	};
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(step.what);
+		shaders->setShadowMode(step.mode, ESQ_POOR);
+		if (step.forget)
+		{
+			// As a reload does, with the same node registered again.
+			shaders->clearNodes();
+			shaders->initLightCameras();
+			m_pScene->registerNode(m_pBox);
+		}
+		m_pScene->renderFrame();
+		for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		{
+			EXPECT_EQ(shaders->isMapCurrent((EShadowMap)map), step.current[map]) << "map " << map;
+			EXPECT_EQ(shaders->drawsMap((EShadowMap)map), step.current[map]) << "map " << map;
+		}
+	}
+
+	// A scene forgotten in a mode that draws: nothing is current until the
+	// next pass.
+	shaders->clearNodes();
+	EXPECT_FALSE(shaders->isMapCurrent(ESMAP_NEAR_SOLID));
+	EXPECT_TRUE(shaders->drawsMap(ESMAP_NEAR_SOLID));
+}

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the scene files of data/scenes in the engine's XML scene format.
+"""Writes the scene files of data/scenes in the engine's XML scene format,
+and the benchmark's contact fixture (bench/quality/contact_walls.xml).
 
 The files hold what the engine's saveScene writes and its loader reads:
 each node's attributes, and for mesh nodes one attribute block per material
@@ -19,7 +20,9 @@ Run from anywhere:  python3 tools/scene_files/make_scenes.py
 import math
 import os
 
-SCENES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "scenes")
+ROOT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCENES_DIR = os.path.join(ROOT_DIR, "data", "scenes")
+FIXTURES_DIR = os.path.join(ROOT_DIR, "bench", "quality")
 
 CAMERA_YAW = 308.5
 GROUND_Y = -40.0
@@ -240,6 +243,29 @@ def glass_garden():
     return nodes
 
 
+# The contact walls: 2 units thick, 10 high, 40 long, standing along the view.
+# The default light falls from the right, so each wall's shadow lies on the
+# ground to its left, in the camera's sight. The near wall is in the near
+# cascade, the far one well beyond the near range.
+CONTACT_WALL_SCALE = (0.1, 0.5, 2.0)
+CONTACT_WALLS = (("ContactWallNear", 70.0, 12.0), ("ContactWallFar", 420.0, 40.0))
+
+
+def contact_walls():
+    """Thin walls on open ground: where their shadows start shows how far
+    the bias pushes a shadow from its caster."""
+    nodes = [mesh_node("Ground", "ground_long", on_track(0, 0), along_track(),
+                       [material("solid", ["ground_grass"])])]
+    for name, forward, right in CONTACT_WALLS:
+        nodes.append(mesh_node(name, "box", on_track(forward, right), along_track(), [material("solid", ["concrete"])],
+                               scale=CONTACT_WALL_SCALE))
+    return nodes
+
+
+FIXTURES = {
+    "contact_walls": contact_walls,
+}
+
 SCENES = {
     "four_obstacles": four_obstacles,
     "long_track": long_track,
@@ -294,11 +320,13 @@ def scene_text(nodes):
 
 
 def main():
-    os.makedirs(SCENES_DIR, exist_ok=True)
-    for name, build in SCENES.items():
-        with open(os.path.join(SCENES_DIR, name + ".xml"), "w", newline="\n") as out:
-            out.write(scene_text(build()))
-        print("data/scenes/%s.xml" % name)
+    for folder, scenes in ((SCENES_DIR, SCENES), (FIXTURES_DIR, FIXTURES)):
+        os.makedirs(folder, exist_ok=True)
+        for name, build in scenes.items():
+            path = os.path.join(folder, name + ".xml")
+            with open(path, "w", newline="\n") as out:
+                out.write(scene_text(build()))
+            print(os.path.relpath(path, ROOT_DIR))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 // one as PNG. The frame is read from the back buffer before it is shown
 // (under Xvfb the front buffer reads black).
 //
-//   orbelix_screenshot OUTPUT.png [MODE] [--scene NAME] [--item K] [--viewer]
+//   orbelix_screenshot OUTPUT.png [MODE] [--scene NAME] [--item K] [--viewer] [--overlay N]
 //
 //   OUTPUT.png    the picture to write, relative to the folder it is started in
 //   MODE          shadow mode: 0 Off, 1 Solid, 2 Solid / Transparent,
@@ -13,6 +13,8 @@
 //   --item K      the "shadowmap" item the preview shows, 0 to 7 (0 the near
 //                 solid map, 3 the near light perspective)
 //   --viewer      opens the large viewer on that item
+//   --overlay N   presses F2 (N = 1, the cascades) or F3 (N = 2, the texel
+//                 density) as a user would
 //   --root DIR    works in DIR, which holds data/ (default: the project folder)
 //
 // Without a display, on a private X server, for example:
@@ -42,6 +44,9 @@ const int FrameCount = 10;
 const s32 DefaultShadowMode = 3;
 const s32 LastShadowMode = 3;
 const s32 LastItem = 7;
+const s32 LastOverlay = 2;
+//! The key of each overlay (index: the overlay less one).
+const EKEY_CODE OverlayKeys[] = { KEY_F2, KEY_F3 };
 
 //! What to show, from the command line.
 struct SShot
@@ -52,6 +57,7 @@ struct SShot
 	s32 item = -1;
 	bool viewer = false;
 	const char* root = ORBELIX_SOURCE_DIR;
+	s32 overlay = 0;
 };
 
 bool parseNumber(const char* text, s32 last, s32& number)
@@ -80,6 +86,11 @@ bool parseArguments(int argc, char** argv, SShot& shot)
 		}
 		else if (std::strcmp(arg, "--viewer") == 0)
 			shot.viewer = true;
+		else if (std::strcmp(arg, "--overlay") == 0 && hasValue)
+		{
+			if (!parseNumber(argv[++i], LastOverlay, shot.overlay))
+				return false;
+		}
 		else if (std::strcmp(arg, "--root") == 0 && hasValue)
 			shot.root = argv[++i];
 		else if (arg[0] == '-')
@@ -142,6 +153,22 @@ bool loadScene(gui::IGUIEnvironment* gui, const char* scene)
 	return false;
 }
 
+//! A key pressed and released, through the device as from the keyboard.
+void pressKey(IrrlichtDevice* device, EKEY_CODE key)
+{
+	SEvent event;
+	event.EventType = EET_KEY_INPUT_EVENT;
+	event.KeyInput.Key = key;
+	event.KeyInput.Char = 0;
+	event.KeyInput.Shift = false;
+	event.KeyInput.Control = false;
+	for (bool down : { true, false })
+	{
+		event.KeyInput.PressedDown = down;
+		device->postEventFromUser(event);
+	}
+}
+
 void pressButton(gui::IGUIEnvironment* gui, const c8* name)
 {
 	gui::IGUIElement* button = findPanelElement(gui, name, gui::EGUIET_BUTTON);
@@ -155,7 +182,7 @@ int main(int argc, char** argv)
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
-		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--root DIR]\n", argv[0]);
+		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--overlay 1-2] [--root DIR]\n", argv[0]);
 		return 1;
 	}
 	std::error_code error;
@@ -190,6 +217,8 @@ int main(int argc, char** argv)
 			chooseItem(gui, "shadowmap", shot.item);
 		if (shot.viewer)
 			pressButton(gui, "view_rtt");
+		if (shot.overlay > 0)
+			pressKey(device, OverlayKeys[shot.overlay - 1]);
 
 		int frame = 0;
 		bench.setBeforeEndScene([&]()
