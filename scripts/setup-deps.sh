@@ -25,11 +25,19 @@ ENGINE_FLAGS="-O2 -fPIC"
 # What build_engine's step lines call the build, so the fuzzing engine's
 # say that they build its instrumented copy, not the bench's engine.
 ENGINE_WHAT="the engine"
+# The sanitizer build links an engine with the address sanitizer, so that
+# overruns inside the engine's loaders show in its tests too (without the
+# undefined-behaviour checks: the engine has many harmless findings).
+if [ "${ORBELIX_BUILD_TYPE:-Release}" = "Sanitize" ]; then
+  ENGINE_DIR="$ENGINE_DIR-asan"
+  ENGINE_FLAGS="-O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=address"
+  ENGINE_WHAT="the engine with the address sanitizer"
+fi
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
-  libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxxf86vm-dev libxext-dev libxcursor-dev
+  libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxxf86vm-dev libxext-dev libxcursor-dev libxres-dev
   libpng-dev zlib1g-dev libjpeg-dev libbz2-dev
   libgtest-dev
   libfreetype-dev fonts-dejavu-core

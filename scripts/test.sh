@@ -36,4 +36,5 @@ if [ "$BUILD_TYPE" = "Sanitize" ]; then
   done
 fi
 cd "$BUILD_DIR"
-ctest --output-on-failure
+# Each test case is a process of its own; ORBELIX_JOBS of them run at once.
+ctest --output-on-failure -j"$JOBS"

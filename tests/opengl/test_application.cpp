@@ -86,15 +86,41 @@ TEST_F(OpenGLTest, ClosingTheWindowEndsTheFrameLoop)
 }
 
 #ifndef _WIN32
+// Other tests' windows share the display and the caption: the helpers that
+// act on the program's window pass by a window of another process.
+TEST_F(OpenGLTest, TheWindowHelpersLeaveTheWindowsOfOtherProcessesAlone)
+{
+	CNoWaitClock clock;
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	ASSERT_TRUE(bench.run());
+	// The frame rate in the caption changes from frame to frame.
+	const std::string caption = "Framerate: ";
+	ASSERT_EQ(windowCaption(m_pDevice).compare(0, caption.size(), caption), 0);
+	EXPECT_FALSE(sendButtonToWindowWithCaption(caption, 1, true, getppid()));
+	EXPECT_FALSE(closeWindowWithCaption(caption, getppid()));
+	for (int frame = 0; frame < 10; ++frame)
+		ASSERT_TRUE(bench.run()) << "the window was not asked to close";
+
+	ASSERT_TRUE(closeWindowWithCaption(caption));
+	bool ended = false;
+	for (int frame = 0; frame < 500 && !ended; ++frame)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ended = !bench.run();
+	}
+	EXPECT_TRUE(ended) << "its own window closes";
+}
+
 TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 {
-	// The real program, started in the project folder, closed as a window
-	// manager closes a window.
+	// The real program, started in the test's folder (which sees the
+	// project's data), closed as a window manager closes a window.
+	const std::string folder = testWorkingDirectory();
 	const pid_t child = fork();
 	ASSERT_GE(child, 0);
 	if (child == 0)
 	{
-		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+		if (chdir(folder.c_str()) != 0)
 			_exit(126);
 		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
 		_exit(127);
@@ -104,7 +130,7 @@ TEST(ProgramEntry, ClosingTheWindowExitsWithCodeZero)
 	for (int attempt = 0; attempt < 1200 && !closed; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		closed = closeWindowWithCaption("Framerate: ");
+		closed = closeWindowWithCaption("Framerate: ", child);
 	}
 	int status = 0;
 	if (!closed)
@@ -144,6 +170,7 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 {
 	int output[2];
 	ASSERT_EQ(pipe(output), 0);
+	const std::string folder = testWorkingDirectory();
 	const pid_t child = fork();
 	ASSERT_GE(child, 0);
 	if (child == 0)
@@ -151,7 +178,7 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 		dup2(output[1], STDOUT_FILENO);
 		close(output[0]);
 		close(output[1]);
-		if (chdir(ORBELIX_SOURCE_DIR) != 0)
+		if (chdir(folder.c_str()) != 0)
 			_exit(126);
 		execl(ORBELIX_PROGRAM, ORBELIX_PROGRAM, (char*)nullptr);
 		_exit(127);
@@ -163,17 +190,17 @@ TEST(ProgramEntry, LinesReachAPipeWhileTheProgramRuns)
 	for (int attempt = 0; attempt < 1200 && !shown; ++attempt)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		shown = sendButtonToWindowWithCaption(caption, 3, true);
+		shown = sendButtonToWindowWithCaption(caption, 3, true, child);
 	}
 	std::string received;
 	bool printed = false;
 	if (shown)
 	{
-		sendButtonToWindowWithCaption(caption, 4, true);
+		sendButtonToWindowWithCaption(caption, 4, true, child);
 		printed = readUntil(output[0], "Far : 3002.50\n", received, std::chrono::seconds(60));
-		sendButtonToWindowWithCaption(caption, 3, false);
+		sendButtonToWindowWithCaption(caption, 3, false, child);
 	}
-	const bool closed = shown && closeWindowWithCaption(caption);
+	const bool closed = shown && closeWindowWithCaption(caption, child);
 	if (!closed)
 		kill(child, SIGKILL);
 	int status = 0;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 namespace
 {
@@ -17,9 +18,27 @@ std::string fetchName(Display* display, Window window)
 	return result;
 }
 
-Window findByCaption(Display* display, Window parent, const std::string& prefix)
+//! The process of the client that made the window, as the X server knows it
+//! (X-Resource extension), or -1.
+pid_t ownerOf(Display* display, Window window)
 {
-	if (fetchName(display, parent).compare(0, prefix.size(), prefix) == 0 && parent != DefaultRootWindow(display))
+	XResClientIdSpec spec = { window, XRES_CLIENT_ID_PID_MASK };
+	long count = 0;
+	XResClientIdValue* ids = nullptr;
+	pid_t owner = -1;
+	if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success)
+	{
+		for (long i = 0; i < count && owner == -1; ++i)
+			owner = XResGetClientPid(&ids[i]);
+		XResClientIdsDestroy(count, ids);
+	}
+	return owner;
+}
+
+Window findByCaption(Display* display, Window parent, pid_t owner, const std::string& prefix)
+{
+	if (parent != DefaultRootWindow(display) && fetchName(display, parent).compare(0, prefix.size(), prefix) == 0
+			&& ownerOf(display, parent) == owner)
 		return parent;
 	Window root, ancestor, *children = nullptr;
 	unsigned int count = 0;
@@ -27,7 +46,7 @@ Window findByCaption(Display* display, Window parent, const std::string& prefix)
 	if (XQueryTree(display, parent, &root, &ancestor, &children, &count))
 	{
 		for (unsigned int i = 0; i < count && !found; ++i)
-			found = findByCaption(display, children[i], prefix);
+			found = findByCaption(display, children[i], owner, prefix);
 		if (children)
 			XFree(children);
 	}
@@ -44,12 +63,22 @@ std::string windowCaption(irr::IrrlichtDevice* device)
 	return fetchName(display, static_cast<Window>(data.OpenGLLinux.X11Window));
 }
 
-bool closeWindowWithCaption(const std::string& prefix)
+bool isWindowWithCaptionShown(const std::string& prefix, pid_t owner)
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (!display)
 		return false;
-	const Window window = findByCaption(display, DefaultRootWindow(display), prefix);
+	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
+	XCloseDisplay(display);
+	return window != 0;
+}
+
+bool closeWindowWithCaption(const std::string& prefix, pid_t owner)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
 	if (window)
 	{
 		XEvent event = {};
@@ -66,12 +95,12 @@ bool closeWindowWithCaption(const std::string& prefix)
 	return window != 0;
 }
 
-bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed)
+bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed, pid_t owner)
 {
 	Display* display = XOpenDisplay(nullptr);
 	if (!display)
 		return false;
-	const Window window = findByCaption(display, DefaultRootWindow(display), prefix);
+	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
 	XWindowAttributes attributes;
 	if (window && XGetWindowAttributes(display, window, &attributes))
 	{
