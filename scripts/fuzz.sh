@@ -36,7 +36,7 @@ while read -r name _runs max_len seeds; do
   echo "fuzz: $name for $SECONDS_EACH s" >&2
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=0:print_stacktrace=0 \
     "$HARNESS_DIR/fuzz_${name}_loader" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-    -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
+    -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=10 -rss_limit_mb=4096 "${dict[@]}" \
     -artifact_prefix="$FUZZ_DIR/$name/findings/" "$FUZZ_DIR/$name/corpus" \
     > "$FUZZ_DIR/$name/log" 2>&1 &
   chosen+=("$name")
