@@ -35,6 +35,47 @@ pid_t ownerOf(Display* display, Window window)
 	return owner;
 }
 
+//! Tests run side by side on one display: another test's window may be gone
+//! between listing the windows and asking one of them for its name. That is
+//! no error here; Xlib's default handler would end the test program.
+int ignoreError(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+//! A connection of its own for one look at the display, tolerating windows
+//! that go away meanwhile.
+class CDisplayLook
+{
+public:
+	CDisplayLook() :
+		m_pDisplay(XOpenDisplay(nullptr)),
+		m_pPreviousHandler(XSetErrorHandler(ignoreError))
+	{
+	}
+
+	~CDisplayLook()
+	{
+		if (m_pDisplay)
+		{
+			// Errors arrive with the replies: take them all before the
+			// handler goes back.
+			XSync(m_pDisplay, False);
+			XCloseDisplay(m_pDisplay);
+		}
+		XSetErrorHandler(m_pPreviousHandler);
+	}
+
+	Display* get() const { return m_pDisplay; }
+
+private:
+	CDisplayLook(const CDisplayLook&);
+	CDisplayLook& operator=(const CDisplayLook&);
+
+	Display* m_pDisplay;
+	XErrorHandler m_pPreviousHandler;
+};
+
 Window findByCaption(Display* display, Window parent, pid_t owner, const std::string& prefix)
 {
 	if (parent != DefaultRootWindow(display) && fetchName(display, parent).compare(0, prefix.size(), prefix) == 0
@@ -65,17 +106,18 @@ std::string windowCaption(irr::IrrlichtDevice* device)
 
 bool isWindowWithCaptionShown(const std::string& prefix, pid_t owner)
 {
-	Display* display = XOpenDisplay(nullptr);
+	CDisplayLook look;
+	Display* display = look.get();
 	if (!display)
 		return false;
 	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
-	XCloseDisplay(display);
 	return window != 0;
 }
 
 bool closeWindowWithCaption(const std::string& prefix, pid_t owner)
 {
-	Display* display = XOpenDisplay(nullptr);
+	CDisplayLook look;
+	Display* display = look.get();
 	if (!display)
 		return false;
 	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
@@ -91,13 +133,13 @@ bool closeWindowWithCaption(const std::string& prefix, pid_t owner)
 		XSendEvent(display, window, False, NoEventMask, &event);
 		XFlush(display);
 	}
-	XCloseDisplay(display);
 	return window != 0;
 }
 
 bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int button, bool pressed, pid_t owner)
 {
-	Display* display = XOpenDisplay(nullptr);
+	CDisplayLook look;
+	Display* display = look.get();
 	if (!display)
 		return false;
 	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
@@ -116,6 +158,5 @@ bool sendButtonToWindowWithCaption(const std::string& prefix, unsigned int butto
 		XSendEvent(display, window, False, pressed ? ButtonPressMask : ButtonReleaseMask, &event);
 		XFlush(display);
 	}
-	XCloseDisplay(display);
 	return window != 0;
 }
