@@ -24,7 +24,7 @@ const unsigned MaxRounds = 100;
 const double DefaultPacingSeconds = 10.0;
 const unsigned MaxFrames = 100000;
 const double MaxPacingSeconds = 3600.0;
-const unsigned DefaultShaderRebuilds = 200;
+const unsigned DefaultShaderRebuilds = 400;
 
 const EShadowQuality DefaultQualities[] = {
 	shaders::ESQ_POOR, shaders::ESQ_LOW, shaders::ESQ_LOMID, shaders::ESQ_HIMID

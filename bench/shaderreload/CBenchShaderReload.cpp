@@ -1,7 +1,8 @@
 // The shader files watched while the bench runs: the frame with the look at
 // the files on and off, in alternating rounds; and what rebuilding every
 // program leaves behind, after one rebuild and after many: resident memory,
-// the driver's material types and the live GL programs.
+// the allocator's arenas, the live heap, the driver's material types and the
+// live GL programs.
 #include "CBench.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -25,35 +26,55 @@ using namespace irr;
 
 namespace
 {
-//! GL program names are small numbers handed out in order; this covers
-//! every one a run of the bench makes and frees.
-const GLuint ProgramNamesLooked = 20000;
+//! Rebuilds after which the state is read, besides the last one. The first
+//! rebuilds make more of the allocator's arenas resident; from a few dozen
+//! on the figures should stay where they are.
+const unsigned RebuildCheckpoints[] = { 1, 50, 200 };
+//! The checkpoint from which the figures should no longer move.
+const unsigned SettledRebuilds = 50;
 
-//! Programs alive in the current context.
+bool isCheckpoint(unsigned rebuilds)
+{
+	for (unsigned checkpoint : RebuildCheckpoints)
+		if (checkpoint == rebuilds)
+			return true;
+	return false;
+}
+
+//! Programs alive in the current context. Mesa hands out program and shader
+//! names from one counter, in order, so a new program's name bounds every
+//! name made before it, however many rebuilds made and freed.
 u32 countLivePrograms()
 {
+	const GLuint bound = glCreateProgram();
 	u32 live = 0;
-	for (GLuint name = 1; name < ProgramNamesLooked; ++name)
+	for (GLuint name = 1; name < bound; ++name)
 		live += glIsProgram(name) == GL_TRUE;
+	glDeleteProgram(bound);
 	return live;
 }
 
 struct SRebuildState
 {
+	unsigned rebuilds;
 	double residentMiB;
 	//! After the allocator returned its free heap.
 	double trimmedMiB;
+	//! What the allocator holds from the system, used and free (after the trim).
+	double arenaMiB;
 	double liveHeapMiB;
 	u32 materialTypes;
 	u32 programs;
 };
 
-SRebuildState readRebuildState(IrrlichtDevice* device)
+SRebuildState readRebuildState(IrrlichtDevice* device, unsigned rebuilds)
 {
 	SRebuildState state;
+	state.rebuilds = rebuilds;
 	state.residentMiB = toMiB(readProcessMemory().residentKiB);
 	malloc_trim(0);
 	state.trimmedMiB = toMiB(readProcessMemory().residentKiB);
+	state.arenaMiB = mallinfo2().arena / 1048576.0;
 	state.liveHeapMiB = liveHeapBytes() / 1048576.0;
 	state.materialTypes = device->getVideoDriver()->getMaterialRendererCount();
 	state.programs = countLivePrograms();
@@ -96,41 +117,48 @@ void CBench::measureShaderReload()
 
 	progress("rebuilding every shader program " + std::to_string(m_cOptions.shaderRebuilds) + " times");
 	std::vector<SRebuildState> states;
-	states.push_back(readRebuildState(m_pDevice));
+	states.push_back(readRebuildState(m_pDevice, 0));
 	for (unsigned i = 1; i <= m_cOptions.shaderRebuilds; ++i)
 	{
 		CBenchAccess::rebuildAllShaders(*m_pApplication);
 		runFrames(1);
-		if (i == 1 || i == m_cOptions.shaderRebuilds)
-			states.push_back(readRebuildState(m_pDevice));
+		if (isCheckpoint(i) || i == m_cOptions.shaderRebuilds)
+			states.push_back(readRebuildState(m_pDevice, i));
 	}
 
 	CTable rebuildTable("Rebuilding every shader program (F5), mode 3");
 	rebuildTable.addColumn("when", false);
 	rebuildTable.addColumn("resident MiB", true);
 	rebuildTable.addColumn("trimmed MiB", true);
+	rebuildTable.addColumn("malloc arenas MiB", true);
 	rebuildTable.addColumn("live heap MiB", true);
 	rebuildTable.addColumn("material types", true);
 	rebuildTable.addColumn("live GL programs", true);
-	const std::string labels[3] = { "before", "after 1 rebuild", "after " + std::to_string(m_cOptions.shaderRebuilds) };
-	for (size_t i = 0; i < states.size() && i < 3; ++i)
-		rebuildTable.addRow({ labels[i], CTable::number(states[i].residentMiB, 1),
-				CTable::number(states[i].trimmedMiB, 1), CTable::number(states[i].liveHeapMiB, 1),
-				std::to_string(states[i].materialTypes), std::to_string(states[i].programs) });
-	rebuildTable.addNote("A rebuild builds the scene, depth, colour and map-view programs from their files (21");
-	rebuildTable.addNote("programs), each taking the place of the one before; a frame follows each rebuild. Trimmed:");
-	rebuildTable.addNote("after malloc_trim; live heap: what the process's allocations hold.");
+	for (const SRebuildState& state : states)
+		rebuildTable.addRow({ state.rebuilds == 0 ? std::string("before")
+					: "after " + std::to_string(state.rebuilds) + (state.rebuilds == 1 ? " rebuild" : ""),
+				CTable::number(state.residentMiB, 1), CTable::number(state.trimmedMiB, 1),
+				CTable::number(state.arenaMiB, 1), CTable::number(state.liveHeapMiB, 1),
+				std::to_string(state.materialTypes), std::to_string(state.programs) });
+	rebuildTable.addNote("A rebuild builds every program of the bench from its files, each taking the place of the one");
+	rebuildTable.addNote("before; a frame follows each rebuild. Trimmed: after malloc_trim; malloc arenas: what the");
+	rebuildTable.addNote("allocator took from the system; live heap: what the process's allocations hold, the driver's");
+	rebuildTable.addNote("included. Over the first rebuilds the driver's compiling touches more of the arenas (which");
+	rebuildTable.addNote("grow by a few MiB at most): resident memory rises by about 10 MiB, then stays.");
 	rebuildTable.print(stdout);
 
 	addGoal("shader_watch_frame_ratio", unwatched.wallMs > 0 ? frames[1].median().wallMs / unwatched.wallMs : 0);
 	addGoal("shader_watch_frame_cpu_ratio", unwatched.cpuMs > 0 ? frames[1].median().cpuMs / unwatched.cpuMs : 0);
-	if (states.size() == 3)
-	{
-		addGoal("shader_rebuilds_rss_growth_mib", states[2].residentMiB - states[1].residentMiB);
-		addGoal("shader_rebuilds_live_heap_growth_mib", states[2].liveHeapMiB - states[1].liveHeapMiB);
-		addGoal("shader_rebuilds_material_type_growth", (double)states[2].materialTypes - states[1].materialTypes);
-		addGoal("shader_rebuilds_program_growth", (double)states[2].programs - states[1].programs);
-	}
+	// From the single rebuild to the last; and from the settled checkpoint on.
+	const SRebuildState& single = states[1];
+	const SRebuildState& last = states.back();
+	addGoal("shader_rebuilds_rss_growth_mib", last.residentMiB - single.residentMiB);
+	addGoal("shader_rebuilds_live_heap_growth_mib", last.liveHeapMiB - single.liveHeapMiB);
+	addGoal("shader_rebuilds_material_type_growth", (double)last.materialTypes - single.materialTypes);
+	addGoal("shader_rebuilds_program_growth", (double)last.programs - single.programs);
+	for (const SRebuildState& state : states)
+		if (state.rebuilds == SettledRebuilds && last.rebuilds > SettledRebuilds)
+			addGoal("shader_rebuilds_settled_rss_growth_mib", last.residentMiB - state.residentMiB);
 }
 
 } // end namespace bench

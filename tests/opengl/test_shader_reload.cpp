@@ -1,8 +1,9 @@
 // The shader files edited while the bench runs, through the bench's own
 // frame step, in a scratch folder whose data/shaders are copies of the
 // shipped files: a saved change shows within a second, a file that does not
-// build leaves the picture as it was and says where on screen and on
-// standard error, and a program that makes a frame far too slow is put back.
+// build leaves the picture and the shadow maps as they were and says where
+// on screen and on standard error, and a program that makes a frame far
+// too slow is put back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -238,6 +239,12 @@ TEST_F(ShaderReload, AFileThatFailsKeepsThePictureAndSaysWhereUntilItBuilds)
 	start();
 	const std::string fragment = readText(SceneFragment);
 	const std::string vertex = readText(SceneVertex);
+	const std::string depth = readText(DepthFragment);
+	// The opaque casters' depth, as the shipped depth program draws it.
+	video::ITexture* nearSolid = m_pBench->getShaders()->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID);
+	const SPixels map = readTexture(m_pDriver, nearSolid);
+	const core::recti wholeMap(0, 0, map.width, map.height);
+	ASSERT_GT(map.luminanceSpread(wholeMap), FlatSpread) << "casters are in the map";
 	struct SFault
 	{
 		const char* name;
@@ -251,6 +258,8 @@ TEST_F(ShaderReload, AFileThatFailsKeepsThePictureAndSaysWhereUntilItBuilds)
 		{ "a varying the vertex file does not write", SceneFragment, readingUnwrittenVarying(fragment),
 			"orbelix_shader_solid.vert + data/shaders/orbelix_shader_solid.frag: error" },
 		{ "a vertex file that does not compile", SceneVertex, withLine(vertex, 5, "stray"), "orbelix_shader_solid.vert:5(" },
+		{ "a depth file that does not compile", DepthFragment, withLine(depth, 3, "stray"),
+			"orbelix_shader_depthmap.frag:3(" },
 	};
 	for (const SFault& fault : faults)
 	{
@@ -264,6 +273,9 @@ TEST_F(ShaderReload, AFileThatFailsKeepsThePictureAndSaysWhereUntilItBuilds)
 		EXPECT_NE(messages().find(fault.where), std::string::npos) << messages();
 		EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "the last good programs draw";
 		EXPECT_NE(largestDifference(pixels, m_cShipped, core::recti(400, 0, 1000, 30)), 0u) << "the message shows";
+		frame();
+		EXPECT_EQ(largestDifference(readTexture(m_pDriver, nearSolid), map, wholeMap), 0u)
+				<< "the last good depth program draws the maps";
 
 		writeInPlace(fault.file, fault.file == SceneFragment ? ConstantColourFragment : original);
 		pixels = frameUntilMessages(false);
