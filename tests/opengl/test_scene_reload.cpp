@@ -73,8 +73,9 @@ TEST_F(OpenGLTest, AfterAReloadDrawingReachesTheWindowAgain)
 }
 
 // The alpha-channel materials (the glass pane, the fence) draw without a
-// program in the lower modes, with whatever their first layer finds bound:
-// the maps made by the quality change must not take its place.
+// program in modes Off and Solid, so they depend on the texture bindings the
+// maps made by a quality change leave behind; the frames right after the
+// change must show them as they show once a top-mode frame has been drawn.
 TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 {
 	COrbelixShaderTest bench(m_pDevice);
@@ -103,7 +104,7 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 		ASSERT_EQ(bench.getShaders()->getShadowQuality(), step.quality);
 		const SPixels changed = drawTwice();
 
-		// A frame of the top mode draws them through programs.
+		// The top mode draws them into its maps through programs.
 		chooseComboItem(m_pDevice, "rendershadows", ESM_TRANSPARENT_COLOR);
 		ASSERT_TRUE(bench.run());
 		chooseComboItem(m_pDevice, "rendershadows", step.mode);
