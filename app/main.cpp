@@ -4,10 +4,16 @@
 #include <cstdio>
 
 #include "COrbelixShaderTest.h"
+#include "StandardStreams.h"
+#include "StopSignals.h"
 #include "WindowSize.h"
 
 int main()
 {
+	// Before the engine opens anything (its X connection among them).
+	keepStandardStreamsOpen();
+	catchStopSignals();
+
 	// The program's lines show as they are written, also in a pipe or a
 	// file. Unbuffered rather than line-buffered: the Windows runtime takes
 	// line buffering for full buffering.
@@ -33,6 +39,10 @@ int main()
 		COrbelixShaderTest bench(device);
 		while (bench.run())
 		{
+			// Between frames whatever a frame began is done (a texture
+			// saved whole): a stop signal closes the window here.
+			if (isStopRequested())
+				device->closeDevice();
 		}
 		// The engine goes first: its shader materials still refer to the
 		// callback that the bench's shader manager owns.

@@ -5,7 +5,7 @@
 # target's corpus grows from run to run outside the repository. Prints
 # executions and findings per target.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj png scene font (all)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj png bmp scene font (all)
 #   ORBELIX_FUZZ_DIR   corpus and findings (default ~/.cache/orbelix/fuzz)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

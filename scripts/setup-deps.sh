@@ -25,6 +25,14 @@ ENGINE_FLAGS="-O2 -fPIC"
 # What build_engine's step lines call the build, so the fuzzing engine's
 # say that they build its instrumented copy, not the bench's engine.
 ENGINE_WHAT="the engine"
+# The sanitizer build links an engine with the address sanitizer, so that
+# overruns inside the engine's loaders show in its tests too (without the
+# undefined-behaviour checks: the engine has many harmless findings).
+if [ "${ORBELIX_BUILD_TYPE:-Release}" = "Sanitize" ]; then
+  ENGINE_DIR="$ENGINE_DIR-asan"
+  ENGINE_FLAGS="-O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=address"
+  ENGINE_WHAT="the engine with the address sanitizer"
+fi
 
 PACKAGES=(
   build-essential cmake pkg-config dpkg-dev

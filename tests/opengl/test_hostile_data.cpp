@@ -9,8 +9,10 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
@@ -167,6 +169,87 @@ void checkQuad(IrrlichtDevice* device)
 	EXPECT_EQ(indices, 6u);
 }
 
+//! A mesh node "hostile" with a mesh file of the given bytes, then "after".
+FWrite meshBytesScene(const char* file, const std::string& bytes)
+{
+	return [=](const std::string& folder, video::IVideoDriver*) {
+		writeTextFile(folder + "/" + hostilePath(file), bytes);
+		return sceneXml(meshNodeXml("hostile", hostilePath(file)) + meshNodeXml("after", ShippedSphere));
+	};
+}
+
+//! A sphere "hostile" textured with the file, then "after".
+std::string texturedSphereScene(const char* file)
+{
+	return sceneXml(meshNodeXml("hostile", ShippedSphere, textureMaterialXml(hostilePath(file))) +
+		meshNodeXml("after", ShippedSphere));
+}
+
+//! texturedSphereScene with a file of the given bytes.
+FWrite textureBytesScene(const char* file, const std::string& bytes)
+{
+	return [=](const std::string& folder, video::IVideoDriver*) {
+		writeTextFile(folder + "/" + hostilePath(file), bytes);
+		return texturedSphereScene(file);
+	};
+}
+
+//! texturedSphereScene with a BMP (see writeBmp).
+FWrite bmpScene(const char* file, u32 width, u32 height, u32 bitsPerPixel, u32 compression,
+		const std::vector<u32>& palette, const std::string& data)
+{
+	return [=](const std::string& folder, video::IVideoDriver*) {
+		writeBmp(folder + "/" + hostilePath(file), width, height, bitsPerPixel, compression, palette, data);
+		return texturedSphereScene(file);
+	};
+}
+
+//! The texture of "hostile" is the BMP file, its pixels (top row first)
+//! decoded as given.
+FCheck bmpDecodedAs(const char* file, std::vector<std::vector<video::SColor>> rows)
+{
+	return [=](IrrlichtDevice* device) {
+		scene::ISceneNode* node = device->getSceneManager()->getSceneNodeFromName("hostile");
+		ASSERT_NE(node, nullptr);
+		EXPECT_NE(node->getMaterial(0).getTexture(0), nullptr);
+		video::IImage* image = device->getVideoDriver()->createImageFromFile(hostilePath(file).c_str());
+		ASSERT_NE(image, nullptr);
+		ASSERT_EQ(image->getDimension(), core::dimension2du((u32)rows[0].size(), (u32)rows.size()));
+		for (u32 y = 0; y < rows.size(); ++y)
+			for (u32 x = 0; x < rows[y].size(); ++x)
+				EXPECT_EQ(image->getPixel(x, y).color | 0xff000000, rows[y][x].color) << x << ", " << y;
+		image->drop();
+	};
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+	std::string text;
+	for (int value : values)
+		text += (char)value;
+	return text;
+}
+
+const video::SColor Red(255, 255, 0, 0);
+const video::SColor Blue(255, 0, 0, 255);
+const video::SColor Black(255, 0, 0, 0);
+const std::vector<u32> RedBlue = { 0xff0000, 0x0000ff };
+
+// Files in formats whose loaders the engine leaves out, each as it used to
+// overrun, loop or run away in its loader: now refused as unsupported.
+// 3DS: a chunk of length 0 in the main chunk.
+const std::string Zero3dsChunk = bytes({ 0x4d, 0x4d, 6 + 6, 0, 0, 0, 0x3d, 0x3d, 0, 0, 0, 0 });
+// MD2: a header counting one vertex and 2^31 - 1 texture coordinates.
+const std::string HugeMd2Counts = "IDP2" + bytes({ 8, 0, 0, 0 }) + std::string(16, '\0') +
+	bytes({ 1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f }) + std::string(44, '\0');
+// PLY: four billion vertices announced.
+const std::string HugePlyCount = "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nend_header\n0\n";
+// JPEG: cut short inside its first quantisation table.
+const std::string CutJpeg = bytes({ 0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,
+	0xff, 0xdb, 0, 67, 0, 16, 11, 12, 14, 12, 10, 16 });
+// TGA: an RLE packet of 128 pixels in a one-pixel image.
+const std::string TgaRunPastImage = bytes({ 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0, 0xff, 1, 2, 3, 4 });
+
 FWrite gridScene(const char* marblesPerRow)
 {
 	return [marblesPerRow](const std::string&, video::IVideoDriver*) {
@@ -234,6 +317,39 @@ const SSceneCase SceneCases[] = {
 	{ "MarblesPerRowJustBelow", gridScene("-2147483649"), withMarbles({ "after" }),
 		lastMarbleAt(core::vector3df(0, 2.5f, 750)) },
 	{ "NestedTooDeep", nestedScene, { "after" }, checkNestingCut },
+	{ "ThreeDsZeroLengthChunk", meshBytesScene("zero.3ds", Zero3dsChunk), { "after" }, nullptr },
+	{ "Md2HugeCounts", meshBytesScene("huge.md2", HugeMd2Counts), { "after" }, nullptr },
+	{ "PlyHugeCount", meshBytesScene("huge.ply", HugePlyCount), { "after" }, nullptr },
+	{ "TgaRunPastImage", textureBytesScene("run.tga", TgaRunPastImage), { "hostile", "after" }, checkTextureRefused },
+	{ "JpegCutShort", textureBytesScene("cut.jpg", CutJpeg), { "hostile", "after" }, checkTextureRefused },
+	// BMP stays (the engine's built-in font is one): its RLE runs, skips
+	// and literal pixels are bounded by the image and the data.
+	{ "BmpRle8Whole", bmpScene("rle8.bmp", 2, 2, 8, 1, RedBlue, bytes({ 2, 0, 0, 0, 2, 1, 0, 0, 0, 1 })),
+		{ "hostile", "after" }, bmpDecodedAs("rle8.bmp", { { Blue, Blue }, { Red, Red } }) },
+	{ "BmpRle8Literal", bmpScene("literal.bmp", 3, 1, 8, 1, RedBlue, bytes({ 0, 3, 1, 0, 1, 0, 0, 1 })),
+		{ "hostile", "after" }, bmpDecodedAs("literal.bmp", { { Blue, Red, Blue } }) },
+	{ "BmpRle4Whole", bmpScene("rle4.bmp", 3, 1, 4, 2, RedBlue, bytes({ 3, 0x10, 0, 1 })),
+		{ "hostile", "after" }, bmpDecodedAs("rle4.bmp", { { Blue, Red, Blue } }) },
+	{ "BmpRle8RunPastImage", bmpScene("run8.bmp", 2, 2, 8, 1, RedBlue, bytes({ 255, 1, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle4RunPastImage", bmpScene("run4.bmp", 2, 2, 4, 2, RedBlue, bytes({ 255, 0x11, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle8LiteralPastData", bmpScene("short.bmp", 255, 1, 8, 1, RedBlue, bytes({ 0, 200, 1, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle8SkipPastImage", bmpScene("skip.bmp", 2, 2, 8, 1, RedBlue, bytes({ 0, 2, 0, 255, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle8Of24BitPixels", bmpScene("rle24.bmp", 2, 2, 24, 1, {}, bytes({ 4, 1, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRle8CannotFillImage", bmpScene("vast.bmp", 4096, 4096, 8, 1, RedBlue, bytes({ 255, 1, 0, 1 })),
+		{ "hostile", "after" }, checkTextureRefused },
+	{ "BmpRowsMissing", bmpScene("rows.bmp", 4, 4, 8, 0, RedBlue, std::string(4, '\1')),
+		{ "hostile", "after" }, checkTextureRefused },
+	// Rows of 16-bit pixels padded to four bytes.
+	{ "BmpRgb16OddWidth", bmpScene("rgb16.bmp", 1, 2, 16, 0, {}, bytes({ 0x00, 0x7c, 0, 0, 0x1f, 0x00, 0, 0 })),
+		{ "hostile", "after" }, bmpDecodedAs("rgb16.bmp", { { Blue }, { Red } }) },
+	// An index past a short palette reads as black.
+	{ "BmpIndexPastPalette", bmpScene("palette.bmp", 1, 1, 8, 0, { 0xff0000 }, bytes({ 200, 0, 0, 0 })),
+		{ "hostile", "after" }, bmpDecodedAs("palette.bmp", { { Black } }) },
 };
 
 class HostileScene : public OpenGLTest, public ::testing::WithParamInterface<SSceneCase>
@@ -346,6 +462,27 @@ TEST_F(OpenGLTest, UnclosedNestingAsTheInitialSceneLoadsDownToTheLimit)
 		ASSERT_TRUE(runFrames(bench, FramesPerCase));
 		EXPECT_TRUE(bench.getShaders()->getNodes().empty());
 		expectNestingCut(m_pSmgr);
+	}
+	folder.leave();
+}
+
+// A scene file of 512 MiB (sparse: no disk space) used to take five times
+// its size in memory before it gave an empty scene; it is refused unread.
+TEST_F(OpenGLTest, ASceneFileFarLargerThanAnySceneIsRefusedUnread)
+{
+	const std::uintmax_t HugeSceneSize = 512u << 20;
+	CScratchDataFolder folder("hostile_huge_scene", { "scenes/four_obstacles.xml" });
+	const std::string scene = folder.getPath() + "/data/scenes/four_obstacles.xml";
+	writeTextFile(scene, "<?xml version=\"1.0\"?>\n<irr_scene>\n" + meshNodeXml("first", ShippedSphere));
+	std::filesystem::resize_file(scene, HugeSceneSize);
+	folder.enter();
+	{
+		CNoWaitClock clock;
+		COrbelixShaderTest bench(m_pDevice, &clock);
+		ASSERT_TRUE(runFrames(bench, FramesPerCase));
+		EXPECT_TRUE(bench.getShaders()->getNodes().empty());
+		EXPECT_EQ(m_pSmgr->getSceneNodeFromName("first"), nullptr);
+		EXPECT_EQ(m_pSmgr->getActiveCamera(), bench.getCamera());
 	}
 	folder.leave();
 }

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 //! A mesh every scene of these tests can name: the bench's own marble.
 const char* const ShippedSphere = "data/objects/sphere.obj";
@@ -91,6 +92,38 @@ inline void writePng(const std::string& path, irr::u32 width, irr::u32 height, i
 	writeChunk(out, "IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5));
 	writeChunk(out, "IDAT", packed);
 	writeChunk(out, "IEND", "");
+}
+
+namespace hostile_bmp
+{
+inline std::string littleEndian(irr::u32 value, int bytes)
+{
+	std::string text;
+	for (int i = 0; i < bytes; ++i)
+		text += (char)(value >> (8 * i));
+	return text;
+}
+}
+
+//! A BMP of the given size and pixel format (compression 1 is RLE8, 2 RLE4)
+//! with palette (0x00RRGGBB entries) and data as given, its data size the
+//! data's.
+inline void writeBmp(const std::string& path, irr::u32 width, irr::u32 height, irr::u32 bitsPerPixel,
+		irr::u32 compression, const std::vector<irr::u32>& palette, const std::string& data)
+{
+	using hostile_bmp::littleEndian;
+	const irr::u32 FileHeaderSize = 14;
+	const irr::u32 InfoHeaderSize = 40;
+	const irr::u32 offset = FileHeaderSize + InfoHeaderSize + 4 * (irr::u32)palette.size();
+	std::string file = "BM" + littleEndian(offset + (irr::u32)data.size(), 4) + littleEndian(0, 4) +
+		littleEndian(offset, 4);
+	file += littleEndian(InfoHeaderSize, 4) + littleEndian(width, 4) + littleEndian(height, 4) +
+		littleEndian(1, 2) + littleEndian(bitsPerPixel, 2) + littleEndian(compression, 4) +
+		littleEndian((irr::u32)data.size(), 4) + littleEndian(0, 4) + littleEndian(0, 4) +
+		littleEndian((irr::u32)palette.size(), 4) + littleEndian(0, 4);
+	for (irr::u32 colour : palette)
+		file += littleEndian(colour, 4);
+	writeTextFile(path, file + data);
 }
 
 #endif

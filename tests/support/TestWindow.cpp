@@ -63,6 +63,16 @@ std::string windowCaption(irr::IrrlichtDevice* device)
 	return fetchName(display, static_cast<Window>(data.OpenGLLinux.X11Window));
 }
 
+bool isWindowWithCaptionShown(const std::string& prefix, pid_t owner)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	const Window window = findByCaption(display, DefaultRootWindow(display), owner, prefix);
+	XCloseDisplay(display);
+	return window != 0;
+}
+
 bool closeWindowWithCaption(const std::string& prefix, pid_t owner)
 {
 	Display* display = XOpenDisplay(nullptr);

@@ -11,6 +11,10 @@
 //! The window caption of a device, as the X server has it.
 std::string windowCaption(irr::IrrlichtDevice* device);
 
+//! Whether a window of process owner (by default this one) whose caption
+//! starts with prefix is on the display in DISPLAY.
+bool isWindowWithCaptionShown(const std::string& prefix, pid_t owner = getpid());
+
 //! Looks for a window of process owner (by default this one) whose caption
 //! starts with prefix on the display in DISPLAY and asks it to close
 //! (WM_DELETE_WINDOW). False if there is no such window. The owner counts,

@@ -1,9 +1,10 @@
-// PNG images through the engine's PNG loader, as textures load.
+// Images through the engine's image loader that their file name picks, as
+// textures load: one harness per format, ORBELIX_FUZZ_INPUT_NAME naming it.
 #include "CFuzzEngine.h"
 
 using namespace irr;
 
-static const io::path InputName = "data/textures/fuzz_input.png";
+static const io::path InputName = ORBELIX_FUZZ_INPUT_NAME;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
