@@ -1,7 +1,9 @@
 // A scene reload followed at once by other panel changes, before the next
 // frame is drawn, as happens when a user's events pile up in one slow frame.
 #include <gtest/gtest.h>
+#include <cstdlib>
 
+#include "CBackBufferGrab.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
 #include "OrbelixEngine.h"
@@ -11,6 +13,30 @@
 
 using namespace irr;
 using namespace orbelix::shaders;
+
+namespace
+{
+// The panel's width: the view starts right of it.
+const s32 PanelWidth = 250;
+
+// The pixels of the view in which two frames differ by more than rounding.
+u32 countDifferingPixels(const SPixels& a, const SPixels& b)
+{
+	u32 differing = 0;
+	for (u32 y = 0; y < a.height && y < b.height; ++y)
+	{
+		for (u32 x = PanelWidth; x < a.width && x < b.width; ++x)
+		{
+			const video::SColor p = a.at(x, y);
+			const video::SColor q = b.at(x, y);
+			if (std::abs((s32)p.getRed() - (s32)q.getRed()) > 2 || std::abs((s32)p.getGreen() - (s32)q.getGreen()) > 2
+					|| std::abs((s32)p.getBlue() - (s32)q.getBlue()) > 2)
+				++differing;
+		}
+	}
+	return differing;
+}
+} // end anonymous namespace
 
 TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadKeepsTheBenchDrawing)
 {
@@ -44,4 +70,57 @@ TEST_F(OpenGLTest, AfterAReloadDrawingReachesTheWindowAgain)
 	ASSERT_FALSE(lastMap.empty());
 	EXPECT_NE(lastMap.at(lastMap.width / 2, lastMap.height / 2), red)
 		<< "the last map of the reload's pass was left bound as render target";
+}
+
+// The alpha-channel materials (the glass pane, the fence) draw without a
+// program in modes Off and Solid, so they depend on the texture bindings the
+// maps made by a quality change leave behind; the frames right after the
+// change must show them as they show once a top-mode frame has been drawn.
+TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
+{
+	COrbelixShaderTest bench(m_pDevice);
+	ASSERT_TRUE(bench.run());
+	CBackBufferGrab* grab = CBackBufferGrab::addTo(m_pGui);
+	const auto drawTwice = [&]()
+	{
+		EXPECT_TRUE(bench.run());
+		grab->arm();
+		EXPECT_TRUE(bench.run());
+		return grab->getPixels();
+	};
+
+	const struct { EShadowMode mode; EShadowQuality quality; } Cases[] =
+	{
+		{ ESM_OFF, ESQ_POOR }, { ESM_SOLID, ESQ_LOW }, { ESM_SOLID, ESQ_POOR }
+	};
+	for (const auto& step : Cases)
+	{
+		SCOPED_TRACE(step.mode);
+		chooseComboItem(m_pDevice, "rendershadows", step.mode);
+		ASSERT_TRUE(bench.run());
+		clickButton(m_pDevice, "load_scene");
+		chooseComboItem(m_pDevice, "shadowquality", step.quality);
+		ASSERT_EQ(bench.getShaders()->getShadowMode(), step.mode);
+		ASSERT_EQ(bench.getShaders()->getShadowQuality(), step.quality);
+		const SPixels changed = drawTwice();
+
+		// The top mode draws them into its maps through programs.
+		chooseComboItem(m_pDevice, "rendershadows", ESM_TRANSPARENT_COLOR);
+		ASSERT_TRUE(bench.run());
+		chooseComboItem(m_pDevice, "rendershadows", step.mode);
+		const SPixels settled = drawTwice();
+
+		ASSERT_FALSE(changed.empty());
+		ASSERT_FALSE(settled.empty());
+		for (const c8* name : { "GlassPane", "Fence" })
+		{
+			scene::ISceneNode* node = m_pSmgr->getSceneNodeFromName(name);
+			ASSERT_NE(node, nullptr) << name;
+			const core::position2di at = m_pSmgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+					node->getTransformedBoundingBox().getCenter(), bench.getCamera());
+			EXPECT_TRUE(at.X >= PanelWidth && at.X < (s32)settled.width && at.Y >= 0 && at.Y < (s32)settled.height)
+					<< name << " out of the view";
+		}
+		EXPECT_EQ(countDifferingPixels(changed, settled), 0u);
+	}
 }
