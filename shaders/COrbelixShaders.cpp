@@ -59,8 +59,8 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eQuality(ESQ_LOMID),
 	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
-	m_fNearRange(250.0f),
-	m_fFarRange(1500.0f)
+	m_fNearRange(NearLightRange),
+	m_fFarRange(FarLightRange)
 {
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{

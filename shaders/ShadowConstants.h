@@ -14,6 +14,10 @@ namespace shaders
 const irr::f32 LightNearPlane = 5.0f;
 const irr::f32 LightFarPlane = 2000.0f;
 
+//! How far ahead of the viewer the near and far light cameras' maps reach.
+const irr::f32 NearLightRange = 250.0f;
+const irr::f32 FarLightRange = 1500.0f;
+
 //! Render pass numbers the callback gets: the near camera's maps (and all
 //! other drawing), the far camera's maps.
 const irr::s32 NearRenderPass = 0;

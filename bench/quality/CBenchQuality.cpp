@@ -12,6 +12,7 @@
 #include "CShadowFigures.h"
 #include "CSvgPlot.h"
 #include "CTable.h"
+#include "ShadowConstants.h"
 #include "ShippedScenes.h"
 
 namespace orbelix
@@ -38,8 +39,6 @@ const char* const QualityPlotFile = "shadow_quality.svg";
 const unsigned SettleFrames = 2;
 //! Timed frames per mode and side, for the cost beside the figures.
 const unsigned CostFrames = 3;
-//! The near range of the light cameras' fit, in world units.
-const double NearRange = 250.0;
 //! The nudges: a quarter of a near texel sideways and forward, a quarter
 //! of a texel's angle in yaw.
 const double NudgeTexels = 0.25;
@@ -201,8 +200,8 @@ void CBench::measureQuality()
 
 				const double side = frames.side;
 				const double tangent = std::tan(camera->getFOV() * 0.5);
-				const double amounts[ECN_COUNT] = { 0.0, NudgeTexels * 2.0 * NearRange * tangent / side,
-					NudgeTexels / side, NudgeTexels * NearRange / side };
+				const double amounts[ECN_COUNT] = { 0.0, NudgeTexels * 2.0 * shaders::NearLightRange * tangent / side,
+					NudgeTexels / side, NudgeTexels * shaders::NearLightRange / side };
 				for (int nudge = ECN_SIDEWAYS; nudge < ECN_COUNT; ++nudge)
 				{
 					CFrameVariant nudged(driver, shaders, camera);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ShadowConstants.h"
+
 namespace orbelix
 {
 namespace bench
@@ -13,8 +15,6 @@ typedef core::vector3d<double> vector3;
 
 namespace
 {
-//! As the depth and colour programs cut out texels.
-const double CutOutAlpha = 0.1;
 const u32 LeafTriangles = 4;
 //! Steps past a surface before the next search along the same ray.
 const double SurfaceStep = 1e-4;
@@ -293,7 +293,7 @@ SRayHit CCasterRays::firstSurface(const vector3& origin, const vector3& directio
 	while (nearest(origin, direction, from, true, found))
 	{
 		const STriangle& t = m_aTriangles[found.triangle];
-		if (t.image >= 0 && texel(t, found.u, found.v).getAlpha() < CutOutAlpha * 255.0)
+		if (t.image >= 0 && texel(t, found.u, found.v).getAlpha() < shaders::CutOutAlpha * 255.0)
 		{
 			from = found.distance + SurfaceStep;
 			continue;
@@ -325,7 +325,7 @@ vector3 CCasterRays::transmission(const vector3& origin, const vector3& directio
 		if (t.image < 0)
 			return vector3(0.0, 0.0, 0.0);
 		const video::SColor colour = texel(t, found.u, found.v);
-		if (colour.getAlpha() >= CutOutAlpha * 255.0
+		if (colour.getAlpha() >= shaders::CutOutAlpha * 255.0
 				&& std::find(passed.begin(), passed.end(), t.node) == passed.end())
 		{
 			light *= glassTransmission(colour);
