@@ -133,9 +133,9 @@ bool CMapViewImage::drawDecoded(const core::recti& source, const core::recti& de
 
 void CMapViewImage::drawStaleNote(const core::recti& dest, const core::recti& clip)
 {
-	const core::stringw note = getStaleMapNote(m_pShaders, m_pTexture);
-	if (note.empty())
+	if (!findStaleMapNote(m_pShaders, m_pTexture, m_sStaleNote))
 		return;
+	const core::stringw& note = m_sStaleNote;
 
 	video::IVideoDriver* driver = Environment->getVideoDriver();
 	driver->draw2DRectangle(StaleDimming, dest, &clip);

@@ -78,6 +78,8 @@ private:
 	orbelix::shaders::COrbelixMapView* m_pMapView;       // grabbed
 	irr::video::ITexture* m_pTexture;                    // grabbed
 	irr::video::SColor m_cColor;
+	//! The note over a map that is not current, kept between frames.
+	irr::core::stringw m_sStaleNote;
 	irr::core::rect<irr::s32> m_cSourceRect;
 	irr::core::rect<irr::f32> m_cDrawBounds;
 	bool m_bScaleImage;

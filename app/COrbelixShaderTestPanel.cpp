@@ -435,7 +435,9 @@ void COrbelixShaderTest::saveShownPreview()
 	// What was written, as the panel names it; a map that is not current says so.
 	const core::dimension2du size = texture->getSize();
 	const core::stringc item(PreviewItems[shownItem]);
-	const core::stringc note(getStaleMapNote(m_pShaders, texture));
+	core::stringw staleNote;
+	findStaleMapNote(m_pShaders, texture, staleNote);
+	const core::stringc note(staleNote);
 	std::printf("Saved %s: %s, %u x %u%s%s%s\n", SavedTextureFile, item.c_str(), size.Width, size.Height,
 			note.empty() ? "" : " (", note.c_str(), note.empty() ? "" : ")");
 }

@@ -6,10 +6,10 @@
 using namespace irr;
 using namespace orbelix::shaders;
 
-core::stringw getStaleMapNote(const COrbelixShaders* shaders, const video::ITexture* texture)
+bool findStaleMapNote(const COrbelixShaders* shaders, const video::ITexture* texture, core::stringw& note)
 {
 	if (!shaders || !texture)
-		return core::stringw();
+		return false;
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{
 		const EShadowMap map = (EShadowMap)i;
@@ -17,8 +17,13 @@ core::stringw getStaleMapNote(const COrbelixShaders* shaders, const video::IText
 			continue;
 		const u32 mode = (u32)shaders->getShadowMode();
 		if (!shaders->drawsMap(map) && mode < ShadowModeItemCount)
-			return core::stringw(L"not drawn in ") + ShadowModeItems[mode];
-		return core::stringw(L"not drawn since the scene was loaded");
+		{
+			note = L"not drawn in ";
+			note += ShadowModeItems[mode];
+		}
+		else
+			note = L"not drawn since the scene was loaded";
+		return true;
 	}
-	return core::stringw();
+	return false;
 }

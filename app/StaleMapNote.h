@@ -14,9 +14,12 @@ class COrbelixShaders;
 }
 }
 
-//! "not drawn in Solid" (the mode as the panel lists it), "not drawn since
-//! the scene was loaded" where the mode draws it, or empty for a current
-//! map and for anything that is not one of the shader manager's maps.
-irr::core::stringw getStaleMapNote(const orbelix::shaders::COrbelixShaders* shaders, const irr::video::ITexture* texture);
+//! Whether texture is one of the shader manager's maps and not current; if
+//! so, note becomes "not drawn in Solid" (the mode as the panel lists it)
+//! or "not drawn since the scene was loaded" where the mode draws it. A
+//! current map leaves note as it was: previews ask every frame, and most
+//! maps are current.
+bool findStaleMapNote(const orbelix::shaders::COrbelixShaders* shaders, const irr::video::ITexture* texture,
+		irr::core::stringw& note);
 
 #endif

@@ -22,11 +22,11 @@ std::string fetchName(Display* display, Window window)
 //! (X-Resource extension), or -1.
 pid_t ownerOf(Display* display, Window window)
 {
-	XResClientIdSpec spec = { window, XRES_CLIENT_ID_PID_MASK };
+	XResClientIdSpec client = { window, XRES_CLIENT_ID_PID_MASK };
 	long count = 0;
 	XResClientIdValue* ids = nullptr;
 	pid_t owner = -1;
-	if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success)
+	if (XResQueryClientIds(display, 1, &client, &count, &ids) == Success)
 	{
 		for (long i = 0; i < count && owner == -1; ++i)
 			owner = XResGetClientPid(&ids[i]);
