@@ -64,6 +64,8 @@ const SUniformName UniformNames[] = {
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
 const s32 ColorGroupUserData = 6;
+//! Shadow modes from this one on look up maps.
+const s32 LowestShadowedMode = 1;
 } // end anonymous namespace
 
 COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 rttSize) :
@@ -118,15 +120,22 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 	{
 		if (source.material > ESHM_TRANSPARENT)
 			continue;
-		// The lower modes, then the overlays.
+		// The lower modes, the overlays, then each cascade's programs.
 		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
 		{
 			const s32 index = ESHM_COUNT + source.material * VARIANT_KIND_COUNT + kind;
-			const s32 mode = kind < VARIANT_MODE_COUNT ? kind : OverlayProgramMode + kind - VARIANT_MODE_COUNT;
+			s32 mode = kind < VARIANT_MODE_COUNT ? kind : OverlayProgramMode + kind - VARIANT_MODE_COUNT;
+			s32 cascades = -1;
+			if (kind >= FIRST_CASCADE_KIND)
+			{
+				mode = LowestShadowedMode + (kind - FIRST_CASCADE_KIND) % SHADOWED_MODE_COUNT;
+				cascades = (kind - FIRST_CASCADE_KIND) < SHADOWED_MODE_COUNT ? ESC_NEAR : ESC_FAR;
+			}
 			SShaderProgram& program = m_aPrograms[index];
 			program = SShaderProgram(source.vertexFile, source.pixelFile, mode, source.baseMaterial, source.userData,
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
+			program.cascades = cascades;
 			builder.build(program, this, true);
 			takeProgram(index, -1, retypes);
 		}
@@ -192,16 +201,29 @@ EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
 	}
 }
 
-s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode) const
+s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode, EShadowCascades cascades) const
 {
-	if (materialType == -1 || mode < 0 || mode >= VARIANT_MODE_COUNT)
+	if (materialType == -1 || mode < 0 || mode > LowestShadowedMode + SHADOWED_MODE_COUNT - 1)
+		return materialType;
+	// Where no map can shade it, the lit picture is mode Off's.
+	if (cascades == ESC_NONE)
+		mode = 0;
+	s32 kind = mode;
+	if (mode > 0 && (cascades == ESC_NEAR || cascades == ESC_FAR))
+		kind = getCascadeKind(mode, cascades);
+	else if (mode >= VARIANT_MODE_COUNT)
 		return materialType;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 	{
-		if (m_aMaterials[material] == materialType && m_aVariants[material][mode] != -1)
-			return m_aVariants[material][mode];
+		if (m_aMaterials[material] == materialType && m_aVariants[material][kind] != -1)
+			return m_aVariants[material][kind];
 	}
 	return materialType;
+}
+
+s32 COrbelixShaderCallback::getCascadeKind(s32 mode, EShadowCascades cascades)
+{
+	return FIRST_CASCADE_KIND + (cascades == ESC_FAR ? SHADOWED_MODE_COUNT : 0) + mode - LowestShadowedMode;
 }
 
 s32 COrbelixShaderCallback::getOverlayMaterial(s32 materialType, EShadowOverlay overlay) const

@@ -158,6 +158,9 @@ private:
 	irr::core::recti findCasters();
 	bool drawsInto(const SNodeEntry& entry) const;
 	void showRegisteredNodes();
+	//! The cascades that can shade a registered material in the main draw,
+	//! from its world box in the light cameras' views as the pass left them.
+	EShadowCascades findCascades(irr::scene::ISceneNode* node, irr::u32 materialIndex) const;
 	void setMaterialTypes(irr::s32 SMaterialEntry::*type);
 
 	//! Left-handed orthographic light projection over the light depth range.
