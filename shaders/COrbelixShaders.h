@@ -90,6 +90,10 @@ public:
 	void renderShadowMaps();
 	void applyRenderMaterials();
 	void restoreMaterials();
+	//! The cascades that can shade a registered material in the main draw,
+	//! from its world box in the light cameras' views as the last pass
+	//! placed them (ESC_BOTH in mode Off).
+	EShadowCascades findCascades(irr::scene::ISceneNode* node, irr::u32 materialIndex) const;
 
 	//! Around the light-perspective views: the registered materials take
 	//! the types the main draw gives them, as drawn without shadow lookups,
@@ -158,9 +162,6 @@ private:
 	irr::core::recti findCasters();
 	bool drawsInto(const SNodeEntry& entry) const;
 	void showRegisteredNodes();
-	//! The cascades that can shade a registered material in the main draw,
-	//! from its world box in the light cameras' views as the pass left them.
-	EShadowCascades findCascades(irr::scene::ISceneNode* node, irr::u32 materialIndex) const;
 	void setMaterialTypes(irr::s32 SMaterialEntry::*type);
 
 	//! Left-handed orthographic light projection over the light depth range.
