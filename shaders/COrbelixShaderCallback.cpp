@@ -136,6 +136,8 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
 			program.cascades = cascades;
+			if (isCascadeProgram(index))
+				continue;
 			builder.build(program, this, true);
 			takeProgram(index, -1, retypes);
 		}
@@ -149,7 +151,8 @@ bool COrbelixShaderCallback::rebuildPrograms(CShaderProgramBuilder& builder, boo
 	{
 		SShaderProgram& program = m_aPrograms[i];
 		m_abRebuilt[i] = false;
-		if (!program.vertexFile)
+		// A cascade program nothing asked for stays unbuilt.
+		if (!program.vertexFile || (isCascadeProgram(i) && !program.tried))
 			continue;
 		const s32 oldType = program.type;
 		if (!builder.build(program, this, all))
@@ -203,15 +206,8 @@ EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
 
 s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode, EShadowCascades cascades) const
 {
-	if (materialType == -1 || mode < 0 || mode > LowestShadowedMode + SHADOWED_MODE_COUNT - 1)
-		return materialType;
-	// Where no map can shade it, the lit picture is mode Off's.
-	if (cascades == ESC_NONE)
-		mode = 0;
-	s32 kind = mode;
-	if (mode > 0 && (cascades == ESC_NEAR || cascades == ESC_FAR))
-		kind = getCascadeKind(mode, cascades);
-	else if (mode >= VARIANT_MODE_COUNT)
+	const s32 kind = findVariantKind(mode, cascades);
+	if (materialType == -1 || kind < 0)
 		return materialType;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 	{
@@ -219,6 +215,54 @@ s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode, EShadow
 			return m_aVariants[material][kind];
 	}
 	return materialType;
+}
+
+s32 COrbelixShaderCallback::findVariantKind(s32 mode, EShadowCascades cascades)
+{
+	if (mode < 0 || mode > LowestShadowedMode + SHADOWED_MODE_COUNT - 1)
+		return -1;
+	// Where no map can shade it, the lit picture is mode Off's.
+	if (cascades == ESC_NONE)
+		return 0;
+	if (mode >= LowestShadowedMode && (cascades == ESC_NEAR || cascades == ESC_FAR))
+		return getCascadeKind(mode, cascades);
+	return mode < VARIANT_MODE_COUNT ? mode : -1;
+}
+
+bool COrbelixShaderCallback::isCascadeProgram(s32 program)
+{
+	return program >= ESHM_COUNT && (program - ESHM_COUNT) % VARIANT_KIND_COUNT >= FIRST_CASCADE_KIND;
+}
+
+s32 COrbelixShaderCallback::findPendingProgram(s32 materialType, s32 mode, EShadowCascades cascades) const
+{
+	const s32 kind = findVariantKind(mode, cascades);
+	if (materialType == -1 || kind < FIRST_CASCADE_KIND)
+		return -1;
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+	{
+		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kind;
+		if (m_aMaterials[material] == materialType && !m_aPrograms[index].tried)
+			return index;
+	}
+	return -1;
+}
+
+bool COrbelixShaderCallback::isDrawnMaterialPending(s32 materialType, s32 mode, EShadowCascades cascades) const
+{
+	return findPendingProgram(materialType, mode, cascades) != -1;
+}
+
+bool COrbelixShaderCallback::buildDrawnMaterial(CShaderProgramBuilder& builder, s32 materialType, s32 mode,
+		EShadowCascades cascades)
+{
+	const s32 index = findPendingProgram(materialType, mode, cascades);
+	if (index == -1)
+		return false;
+	TRetypes retypes;
+	builder.build(m_aPrograms[index], this, true);
+	takeProgram(index, -1, retypes);
+	return true;
 }
 
 s32 COrbelixShaderCallback::getCascadeKind(s32 mode, EShadowCascades cascades)

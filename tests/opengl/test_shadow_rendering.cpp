@@ -482,6 +482,8 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		scene.setViewer(viewer, target);
 		const s32 full = scene.shaders()->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
 		const COrbelixShaderCallback* callback = scene.shaders()->getCallback();
+		// The cascade programs are built as a frame first asks for them.
+		const SPixels own = scene.renderFrame();
 		const s32 both = callback->getDrawnMaterial(full, mode);
 		const s32 nearOnly = callback->getDrawnMaterial(full, mode, ESC_NEAR);
 		const s32 farOnly = callback->getDrawnMaterial(full, mode, ESC_FAR);
@@ -489,7 +491,6 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		ASSERT_NE(farOnly, both);
 		ASSERT_NE(nearOnly, farOnly);
 
-		const SPixels own = scene.renderFrame();
 		scene.shaders()->applyRenderMaterials();
 		EXPECT_EQ(ground->getMaterial(0).MaterialType, both);
 		EXPECT_EQ(nearBox->getMaterial(0).MaterialType, nearOnly);
