@@ -234,34 +234,34 @@ bool COrbelixShaderCallback::isCascadeProgram(s32 program)
 	return program >= ESHM_COUNT && (program - ESHM_COUNT) % VARIANT_KIND_COUNT >= FIRST_CASCADE_KIND;
 }
 
-s32 COrbelixShaderCallback::findPendingProgram(s32 materialType, s32 mode, EShadowCascades cascades) const
+s32 COrbelixShaderCallback::findSceneMaterial(s32 materialType) const
 {
-	const s32 kind = findVariantKind(mode, cascades);
-	if (materialType == -1 || kind < FIRST_CASCADE_KIND)
-		return -1;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 	{
-		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kind;
-		if (m_aMaterials[material] == materialType && !m_aPrograms[index].tried)
-			return index;
+		if (materialType != -1 && m_aMaterials[material] == materialType)
+			return material;
 	}
 	return -1;
 }
 
-bool COrbelixShaderCallback::isDrawnMaterialPending(s32 materialType, s32 mode, EShadowCascades cascades) const
+bool COrbelixShaderCallback::areCascadeProgramsPending(s32 materialType) const
 {
-	return findPendingProgram(materialType, mode, cascades) != -1;
+	const s32 material = findSceneMaterial(materialType);
+	return material != -1 && !m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + FIRST_CASCADE_KIND].tried;
 }
 
-bool COrbelixShaderCallback::buildDrawnMaterial(CShaderProgramBuilder& builder, s32 materialType, s32 mode,
-		EShadowCascades cascades)
+bool COrbelixShaderCallback::buildCascadePrograms(CShaderProgramBuilder& builder, s32 materialType)
 {
-	const s32 index = findPendingProgram(materialType, mode, cascades);
-	if (index == -1)
+	if (!areCascadeProgramsPending(materialType))
 		return false;
+	const s32 material = findSceneMaterial(materialType);
 	TRetypes retypes;
-	builder.build(m_aPrograms[index], this, true);
-	takeProgram(index, -1, retypes);
+	for (s32 kind = FIRST_CASCADE_KIND; kind < VARIANT_KIND_COUNT; ++kind)
+	{
+		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kind;
+		builder.build(m_aPrograms[index], this, true);
+		takeProgram(index, -1, retypes);
+	}
 	return true;
 }
 

@@ -66,18 +66,17 @@ public:
 	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
 	//! taken or not; one for each overlay; and for each mode with shadows
 	//! one with the near cascade's lookups only and one with the far one's,
-	//! which are built when first asked for (buildDrawnMaterial). Call
-	//! once, after createMaterials. Where one fails, its mode draws the
-	//! named program.
+	//! which are built once a material of that type is registered
+	//! (buildCascadePrograms). Call once, after createMaterials. Where one
+	//! fails, its mode draws the named program.
 	void createModeVariants(CShaderProgramBuilder& builder);
-	//! Builds the program getDrawnMaterial gives for these arguments if it
-	//! is one of the cascade programs and was never tried: a scene uses
-	//! few of them, and each one built holds driver memory. Call inside a
-	//! round of the builder. True if a build was tried.
-	bool buildDrawnMaterial(CShaderProgramBuilder& builder, irr::s32 materialType, irr::s32 mode,
-			EShadowCascades cascades);
-	//! Whether buildDrawnMaterial would try a build.
-	bool isDrawnMaterialPending(irr::s32 materialType, irr::s32 mode, EShadowCascades cascades) const;
+	//! Builds a scene material type's cascade programs if they were never
+	//! tried: a scene uses few of the scene materials, and each program
+	//! built holds driver memory. Call inside a round of the builder. True
+	//! if any build was tried; false for any other type.
+	bool buildCascadePrograms(CShaderProgramBuilder& builder, irr::s32 materialType);
+	//! Whether buildCascadePrograms would try a build.
+	bool areCascadeProgramsPending(irr::s32 materialType) const;
 	//! Builds again every program whose files changed (all: every program),
 	//! inside a round of the builder. A program that fails stays as it was.
 	//! Types that changed are added to retypes. True if any program changed.
@@ -156,9 +155,8 @@ private:
 	//! The variant kind getDrawnMaterial reads for a mode and cascades, -1
 	//! where it gives the type itself.
 	static irr::s32 findVariantKind(irr::s32 mode, EShadowCascades cascades);
-	//! Index in m_aPrograms of the cascade program buildDrawnMaterial
-	//! would build, -1 for none.
-	irr::s32 findPendingProgram(irr::s32 materialType, irr::s32 mode, EShadowCascades cascades) const;
+	//! The scene material of a type, -1 for none.
+	irr::s32 findSceneMaterial(irr::s32 materialType) const;
 	static bool isCascadeProgram(irr::s32 program);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
 	void setLightConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,

@@ -339,20 +339,11 @@ bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
 void COrbelixShaders::applyRenderMaterials()
 {
 	showRegisteredNodes();
-	bool building = false;
 	for (SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
 		{
 			const EShadowCascades cascades = findCascades(entry.node, material.materialIndex);
-			if (m_eOverlay == ESO_NONE && m_pCallback->isDrawnMaterialPending(material.renderType, m_eDrawnMode, cascades))
-			{
-				// A cascade program is built the first time a material needs it.
-				if (!building)
-					m_pBuilder->beginRound();
-				building = true;
-				m_pCallback->buildDrawnMaterial(*m_pBuilder, material.renderType, m_eDrawnMode, cascades);
-			}
 			// A program the engine could not build at all (no GLSL): the
 			// material draws as it came.
 			s32 drawn = m_eOverlay != ESO_NONE ? m_pCallback->getOverlayMaterial(material.renderType, m_eOverlay)
@@ -362,8 +353,6 @@ void COrbelixShaders::applyRenderMaterials()
 			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(drawn);
 		}
 	}
-	if (building)
-		m_pBuilder->endRound();
 }
 
 EShadowCascades COrbelixShaders::findCascades(scene::ISceneNode* node, u32 materialIndex) const

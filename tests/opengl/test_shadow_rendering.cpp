@@ -482,7 +482,6 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		scene.setViewer(viewer, target);
 		const s32 full = scene.shaders()->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
 		const COrbelixShaderCallback* callback = scene.shaders()->getCallback();
-		// The cascade programs are built as a frame first asks for them.
 		const SPixels own = scene.renderFrame();
 		const s32 both = callback->getDrawnMaterial(full, mode);
 		const s32 nearOnly = callback->getDrawnMaterial(full, mode, ESC_NEAR);
