@@ -78,8 +78,8 @@ TEST_F(OpenGLTest, AfterAReloadDrawingReachesTheWindowAgain)
 // layers the programs read; the frames right after a quality change, which
 // leaves fewer maps or none, must show them as they show once a top-mode
 // frame has made every map again. In the garden, panes and bushes of one
-// material follow each other in the transparent pass. A first case sets the
-// mode after the reload, before the bench has drawn any frame at all.
+// material follow each other in the transparent pass. The first case makes
+// its changes before the bench has drawn any frame at all.
 TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 {
 	COrbelixShaderTest bench(m_pDevice);
@@ -92,31 +92,33 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 		return grab->getPixels();
 	};
 
-	const c8* const Obstacles = "four_obstacles";
-	const c8* const Garden = "glass_garden";
+	// Each scene with nodes of it that the view shows; in the garden each is
+	// the second of its material in the transparent pass.
+	const struct SScene { const c8* item; const c8* nodes[2]; } Obstacles = { "four_obstacles", { "GlassPane", "Fence" } },
+			Garden = { "glass_garden", { "Pane9", "Bush5" } };
 	const struct
 	{
-		const c8* scene;
+		const SScene& scene;
 		EShadowMode mode;
 		EShadowQuality quality;
 		bool modeAfterReload;
 	} Cases[] = {
-		{ Garden, ESM_OFF, ESQ_POOR, true },
-		{ Obstacles, ESM_OFF, ESQ_LOW, false }, { Obstacles, ESM_SOLID, ESQ_POOR, false },
-		{ Obstacles, ESM_SOLID, ESQ_LOW, false },
-		{ Garden, ESM_OFF, ESQ_POOR, false }, { Garden, ESM_SOLID, ESQ_LOW, false },
-		{ Garden, ESM_SOLID, ESQ_POOR, true },
+		{ Garden, ESM_OFF, ESQ_LOW, true },
+		{ Obstacles, ESM_OFF, ESQ_POOR, false }, { Obstacles, ESM_SOLID, ESQ_LOW, false },
+		{ Obstacles, ESM_SOLID, ESQ_POOR, false },
+		{ Garden, ESM_OFF, ESQ_LOW, false }, { Garden, ESM_SOLID, ESQ_POOR, false },
+		{ Garden, ESM_SOLID, ESQ_LOW, true },
 	};
 	for (const auto& step : Cases)
 	{
-		SCOPED_TRACE(std::string(step.scene) + (step.modeAfterReload ? ", mode after the reload, mode " : ", mode ")
+		SCOPED_TRACE(std::string(step.scene.item) + (step.modeAfterReload ? ", mode after the reload, mode " : ", mode ")
 				+ std::to_string(step.mode));
 		if (!step.modeAfterReload)
 		{
 			chooseComboItem(m_pDevice, "rendershadows", step.mode);
 			ASSERT_TRUE(bench.run());
 		}
-		loadListedScene(m_pDevice, step.scene);
+		loadListedScene(m_pDevice, step.scene.item);
 		if (step.modeAfterReload)
 			chooseComboItem(m_pDevice, "rendershadows", step.mode);
 		chooseComboItem(m_pDevice, "shadowquality", step.quality);
@@ -124,7 +126,7 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 		ASSERT_EQ(bench.getShaders()->getShadowQuality(), step.quality);
 		const SPixels changed = drawTwice();
 
-		// The top mode draws them into its maps through programs.
+		// A top-mode frame makes every map, which the lower modes keep bound.
 		chooseComboItem(m_pDevice, "rendershadows", ESM_TRANSPARENT_COLOR);
 		ASSERT_TRUE(bench.run());
 		chooseComboItem(m_pDevice, "rendershadows", step.mode);
@@ -132,10 +134,7 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 
 		ASSERT_FALSE(changed.empty());
 		ASSERT_FALSE(settled.empty());
-		const c8* const ObstaclesNodes[] = { "GlassPane", "Fence" };
-		// Each the second of its material in the transparent pass.
-		const c8* const GardenNodes[] = { "Pane9", "Bush5" };
-		for (const c8* name : step.scene == Garden ? GardenNodes : ObstaclesNodes)
+		for (const c8* name : step.scene.nodes)
 		{
 			scene::ISceneNode* node = m_pSmgr->getSceneNodeFromName(name);
 			ASSERT_NE(node, nullptr) << name;
