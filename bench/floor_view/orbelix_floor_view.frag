@@ -198,32 +198,28 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, S
 	return sum * 0.25;
 }
 
-// The near map read at the far map's four texel centres around the point,
-// with bilinear weights and the far margin, each position tested at the
-// near texel holding it: what the far map shows, without its blur. Across
-// the blend band the near light turns into it, so the cascades meet
-// without a visible change of detail.
+// The near map read at the far map's texel centres at the four corners of
+// the scene programs' 3 x 3 matched footprint, averaged, each position
+// tested at the near texel holding it.
 vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float scale)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 farBase = floor(farPoint.point);
-	vec2 f = farPoint.point - farBase;
+	vec2 farMiddle = floor(farPoint.point + 0.5);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * vTexelDepth.y + farPoint.grazingBias;
 
 	vec3 sum = vec3(0.0);
-	for (int y = 0; y <= 1; ++y)
+	for (int y = -1; y <= 1; y += 2)
 	{
-		for (int x = 0; x <= 1; ++x)
+		for (int x = -1; x <= 1; x += 2)
 		{
-			float weight = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
-			vec2 farTexel = farBase + vec2(float(x), float(y));
+			vec2 farTexel = farMiddle + vec2(float(x), float(y));
 			vec2 nearTexel = floor(nearPoint.point + (farTexel - farPoint.point) * scale + 0.5);
 			vec2 uv = clamp((nearTexel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = nearPoint.depth + dot(nearPoint.slope, nearTexel - nearPoint.point) - bias;
-			sum += weight * texelLight(tShadow1, tShadow2, tShadow3, uv, receiver);
+			sum += texelLight(tShadow1, tShadow2, tShadow3, uv, receiver);
 		}
 	}
-	return sum;
+	return sum * 0.25;
 }
 
 // The near cascade where it covers the point, the far one beyond, blended

@@ -243,25 +243,27 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, S
 	return sum;
 }
 
-// The near map read at the far map's four texel centres around the point,
-// with bilinear weights and the far margin, each position tested at the
-// near texel holding it: what the far map shows, without its blur. Across
-// the blend band the near light turns into it, so the cascades meet
-// without a visible change of detail.
+// The near map read at the far map's 3 x 3 texel centres around the point,
+// with the far filter's weights and margin, each position tested at the
+// near texel holding it: what the far map shows, from the near map's
+// depths. Across the blend band the near light turns into it, so the
+// cascades meet without a visible change of detail.
 vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float scale)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 farBase = floor(farPoint.point);
-	vec2 f = farPoint.point - farBase;
+	vec2 farMiddle = floor(farPoint.point + 0.5);
+	vec2 f = farPoint.point - farMiddle;
+	vec3 weightsX = tentWeights(f.x, farPoint.radius);
+	vec3 weightsY = tentWeights(f.y, farPoint.radius);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * vTexelDepth.y + farPoint.grazingBias;
 
 	vec3 sum = vec3(0.0);
-	for (int y = 0; y <= 1; ++y)
+	for (int y = -1; y <= 1; ++y)
 	{
-		for (int x = 0; x <= 1; ++x)
+		for (int x = -1; x <= 1; ++x)
 		{
-			float weight = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
-			vec2 farTexel = farBase + vec2(float(x), float(y));
+			float weight = weightsX[x + 1] * weightsY[y + 1];
+			vec2 farTexel = farMiddle + vec2(float(x), float(y));
 			vec2 nearTexel = floor(nearPoint.point + (farTexel - farPoint.point) * scale + 0.5);
 			vec2 uv = clamp((nearTexel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = nearPoint.depth + dot(nearPoint.slope, nearTexel - nearPoint.point) - bias;
