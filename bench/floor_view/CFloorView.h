@@ -1,6 +1,6 @@
 // The floor of the main view: the scene drawn as the main draw draws it, but
 // with the scene programs' early-exit version at its best (orbelix_floor_view.frag:
-// four lookups per map and cascade instead of sixteen), from the same
+// four lookups per map and cascade instead of nine), from the same
 // viewer, light cameras and maps, each material with the cascades the main
 // draw gives it. Its own constant callback feeds those
 // programs, reading the shader manager's light cameras.
