@@ -23,6 +23,17 @@ const double MarginTop = 28.0;
 const double MarginBottom = 46.0;
 const int YTickCount = 5;
 const double LegendLine = 15.0;
+// Rough advance of one character of the 12 px font, for sizing text boxes.
+const double CharWidth = 6.8;
+// Space between the y label's baseline and the panel's edge, and between
+// the tick labels and the axis.
+const double YLabelInset = 16.0;
+// The y label's glyphs below its baseline, with a gap before the tick labels.
+const double YLabelClearance = 6.0;
+const double TickGap = 6.0;
+const double LegendPadding = 8.0;
+// Points taken along each line when looking for the emptiest corner.
+const int LegendSamples = 24;
 
 // Colour-blind friendly (Okabe and Ito).
 const char* const Palette[] = { "#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9",
@@ -150,7 +161,6 @@ std::string CSvgPlot::render() const
 void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) const
 {
 	const double top = TitleHeight;
-	const double plotLeft = left + MarginLeft;
 	const double plotRight = left + PanelWidth - MarginRight;
 	const double plotTop = top + MarginTop;
 	const double plotBottom = top + PanelHeight - MarginBottom;
@@ -178,6 +188,16 @@ void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) c
 		xMax = xMin + 1.0;
 	const double yStep = niceStep(yMax);
 	const double yTop = std::max(yStep, std::ceil(yMax / yStep) * yStep);
+	// The axis moves right as far as the widest tick label needs, so the
+	// y label never runs into it.
+	std::vector<double> yTicks;
+	std::size_t tickChars = 0;
+	for (double y = 0.0; y <= yTop + yStep * 0.5; y += yStep)
+	{
+		yTicks.push_back(y);
+		tickChars = std::max(tickChars, label(y).size());
+	}
+	const double plotLeft = left + std::max(MarginLeft, YLabelInset + YLabelClearance + TickGap + CharWidth * tickChars);
 
 	auto px = [&](double x) { return plotLeft + (axisX(x) - xMin) / (xMax - xMin) * (plotRight - plotLeft); };
 	auto py = [&](double y) { return plotBottom - y / yTop * (plotBottom - plotTop); };
@@ -186,11 +206,11 @@ void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) c
 	out += "<text x=\"" + number((plotLeft + plotRight) / 2) + "\" y=\"" + number(top + 16)
 			+ "\" text-anchor=\"middle\" font-size=\"13\">" + escape(panel.title) + "</text>\n";
 	// Grid and y ticks.
-	for (double y = 0.0; y <= yTop + yStep * 0.5; y += yStep)
+	for (double y : yTicks)
 	{
 		out += "<line x1=\"" + number(plotLeft) + "\" y1=\"" + number(py(y)) + "\" x2=\"" + number(plotRight)
 				+ "\" y2=\"" + number(py(y)) + "\" stroke=\"#e0e0e0\"/>\n";
-		out += "<text x=\"" + number(plotLeft - 6) + "\" y=\"" + number(py(y) + 4) + "\" text-anchor=\"end\">"
+		out += "<text x=\"" + number(plotLeft - TickGap) + "\" y=\"" + number(py(y) + 4) + "\" text-anchor=\"end\">"
 				+ label(y) + "</text>\n";
 	}
 	// x ticks: the data's own x values.
@@ -206,7 +226,7 @@ void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) c
 			+ "\" fill=\"none\" stroke=\"black\"/>\n";
 	out += "<text x=\"" + number((plotLeft + plotRight) / 2) + "\" y=\"" + number(plotBottom + 36)
 			+ "\" text-anchor=\"middle\">" + escape(panel.xLabel) + "</text>\n";
-	out += "<text transform=\"translate(" + number(left + 14) + " " + number((plotTop + plotBottom) / 2)
+	out += "<text transform=\"translate(" + number(left + YLabelInset) + " " + number((plotTop + plotBottom) / 2)
 			+ ") rotate(-90)\" text-anchor=\"middle\">" + escape(panel.yLabel) + "</text>\n";
 
 	// Bands first, lines over them.
@@ -248,19 +268,62 @@ void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) c
 		flush();
 	}
 
-	// Legend, top left inside the plot.
-	double legendY = plotTop + 14;
+	// Legend in the corner of the plot that the lines cross least.
+	std::size_t nameChars = 0;
+	for (const SSeries& series : panel.series)
+		nameChars = std::max(nameChars, series.name.size());
+	const double legendWidth = 34.0 + CharWidth * nameChars + 6.0;
+	const double legendHeight = LegendLine * panel.series.size() + 4.0;
+	const double legendLefts[] = { plotLeft + LegendPadding, plotRight - LegendPadding - legendWidth };
+	const double legendTops[] = { plotTop + LegendPadding, plotBottom - LegendPadding - legendHeight };
+	double legendLeft = legendLefts[0];
+	double legendTop = legendTops[0];
+	int fewest = -1;
+	for (double cornerTop : legendTops)
+	{
+		for (double cornerLeft : legendLefts)
+		{
+			int crossing = 0;
+			auto count = [&](double x, double y) {
+				crossing += x >= cornerLeft && x <= cornerLeft + legendWidth && y >= cornerTop
+						&& y <= cornerTop + legendHeight;
+			};
+			for (const SSeries& series : panel.series)
+			{
+				for (std::size_t i = 1; i < series.x.size(); ++i)
+				{
+					for (int k = 0; k <= LegendSamples; ++k)
+					{
+						const double t = double(k) / LegendSamples;
+						const double x = px(series.x[i - 1]) + t * (px(series.x[i]) - px(series.x[i - 1]));
+						count(x, py(series.y[i - 1] + t * (series.y[i] - series.y[i - 1])));
+						if (series.band)
+							count(x, py(series.high[i - 1] + t * (series.high[i] - series.high[i - 1])));
+					}
+				}
+			}
+			if (fewest < 0 || crossing < fewest)
+			{
+				fewest = crossing;
+				legendLeft = cornerLeft;
+				legendTop = cornerTop;
+			}
+		}
+	}
+	out += "<rect x=\"" + number(legendLeft) + "\" y=\"" + number(legendTop) + "\" width=\"" + number(legendWidth)
+			+ "\" height=\"" + number(legendHeight) + "\" fill=\"white\" fill-opacity=\"0.85\" stroke=\"#c0c0c0\"/>\n";
+	double legendY = legendTop + 14;
 	for (const SSeries& series : panel.series)
 	{
 		const std::string colour = colourOf(series.colour);
 		if (series.band)
-			out += "<rect x=\"" + number(plotLeft + 8) + "\" y=\"" + number(legendY - 8) + "\" width=\"20\" height=\"9\" fill=\""
+			out += "<rect x=\"" + number(legendLeft + 6) + "\" y=\"" + number(legendY - 8) + "\" width=\"20\" height=\"9\" fill=\""
 					+ colour + "\" fill-opacity=\"0.2\"/>\n";
 		else
-			out += "<line x1=\"" + number(plotLeft + 8) + "\" y1=\"" + number(legendY - 4) + "\" x2=\""
-					+ number(plotLeft + 28) + "\" y2=\"" + number(legendY - 4) + "\" stroke=\"" + colour
+			out += "<line x1=\"" + number(legendLeft + 6) + "\" y1=\"" + number(legendY - 4) + "\" x2=\""
+					+ number(legendLeft + 26) + "\" y2=\"" + number(legendY - 4) + "\" stroke=\"" + colour
 					+ "\" stroke-width=\"2\"" + (series.style == ELS_DASHED ? " stroke-dasharray=\"6 4\"" : "") + "/>\n";
-		out += "<text x=\"" + number(plotLeft + 34) + "\" y=\"" + number(legendY) + "\">" + escape(series.name)
+		out += "<text x=\"" + number(legendLeft + 32) + "\" y=\"" + number(legendY) + "\">" + escape(series.name)
 				+ "</text>\n";
 		legendY += LegendLine;
 	}

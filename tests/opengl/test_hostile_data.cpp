@@ -364,22 +364,6 @@ class DataFolderEntry : public OpenGLTest, public ::testing::WithParamInterface<
 {
 };
 
-//! Chooses the scene from the panel's list and loads it, as a person would.
-void loadListedScene(IrrlichtDevice* device, const std::string& item)
-{
-	gui::IGUIComboBox* list = panelElement<gui::IGUIComboBox>(device, "selectscene", gui::EGUIET_COMBO_BOX);
-	ASSERT_NE(list, nullptr);
-	s32 index = -1;
-	for (u32 i = 0; i < list->getItemCount(); ++i)
-	{
-		if (core::stringw(item.c_str()) == list->getItem(i))
-			index = (s32)i;
-	}
-	ASSERT_GE(index, 0) << item << " is not listed";
-	chooseComboItem(device, "selectscene", index);
-	clickButton(device, "load_scene");
-}
-
 //! The scene list's item of a case: its name in lower case, as the
 //! engine's file list gives names on Windows.
 std::string sceneItem(const char* name)

@@ -2,6 +2,7 @@
 // frame is drawn, as happens when a user's events pile up in one slow frame.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <string>
 
 #include "CBackBufferGrab.h"
 #include "COrbelixShaderTest.h"
@@ -72,14 +73,16 @@ TEST_F(OpenGLTest, AfterAReloadDrawingReachesTheWindowAgain)
 		<< "the last map of the reload's pass was left bound as render target";
 }
 
-// The alpha-channel materials (the glass pane, the fence) draw without a
-// program in modes Off and Solid, so they depend on the texture bindings the
-// maps made by a quality change leave behind; the frames right after the
-// change must show them as they show once a top-mode frame has been drawn.
+// The alpha-channel materials (the glass panes, the fences, the bushes) draw
+// without a program in modes Off and Solid, with the maps still bound on the
+// layers the programs read; the frames right after a quality change, which
+// leaves fewer maps or none, must show them as they show once a top-mode
+// frame has made every map again. In the garden, panes and bushes of one
+// material follow each other in the transparent pass. The first case makes
+// its changes before the bench has drawn any frame at all.
 TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 {
 	COrbelixShaderTest bench(m_pDevice);
-	ASSERT_TRUE(bench.run());
 	CBackBufferGrab* grab = CBackBufferGrab::addTo(m_pGui);
 	const auto drawTwice = [&]()
 	{
@@ -89,22 +92,41 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 		return grab->getPixels();
 	};
 
-	const struct { EShadowMode mode; EShadowQuality quality; } Cases[] =
+	// Each scene with nodes of it that the view shows; in the garden each is
+	// the second of its material in the transparent pass.
+	const struct SScene { const c8* item; const c8* nodes[2]; } Obstacles = { "four_obstacles", { "GlassPane", "Fence" } },
+			Garden = { "glass_garden", { "Pane9", "Bush5" } };
+	const struct
 	{
-		{ ESM_OFF, ESQ_POOR }, { ESM_SOLID, ESQ_LOW }, { ESM_SOLID, ESQ_POOR }
+		const SScene& scene;
+		EShadowMode mode;
+		EShadowQuality quality;
+		bool modeAfterReload;
+	} Cases[] = {
+		{ Garden, ESM_OFF, ESQ_LOW, true },
+		{ Obstacles, ESM_OFF, ESQ_POOR, false }, { Obstacles, ESM_SOLID, ESQ_LOW, false },
+		{ Obstacles, ESM_SOLID, ESQ_POOR, false },
+		{ Garden, ESM_OFF, ESQ_LOW, false }, { Garden, ESM_SOLID, ESQ_POOR, false },
+		{ Garden, ESM_SOLID, ESQ_LOW, true },
 	};
 	for (const auto& step : Cases)
 	{
-		SCOPED_TRACE(step.mode);
-		chooseComboItem(m_pDevice, "rendershadows", step.mode);
-		ASSERT_TRUE(bench.run());
-		clickButton(m_pDevice, "load_scene");
+		SCOPED_TRACE(std::string(step.scene.item) + (step.modeAfterReload ? ", mode after the reload, mode " : ", mode ")
+				+ std::to_string(step.mode));
+		if (!step.modeAfterReload)
+		{
+			chooseComboItem(m_pDevice, "rendershadows", step.mode);
+			ASSERT_TRUE(bench.run());
+		}
+		loadListedScene(m_pDevice, step.scene.item);
+		if (step.modeAfterReload)
+			chooseComboItem(m_pDevice, "rendershadows", step.mode);
 		chooseComboItem(m_pDevice, "shadowquality", step.quality);
 		ASSERT_EQ(bench.getShaders()->getShadowMode(), step.mode);
 		ASSERT_EQ(bench.getShaders()->getShadowQuality(), step.quality);
 		const SPixels changed = drawTwice();
 
-		// The top mode draws them into its maps through programs.
+		// A top-mode frame makes every map, which the lower modes keep bound.
 		chooseComboItem(m_pDevice, "rendershadows", ESM_TRANSPARENT_COLOR);
 		ASSERT_TRUE(bench.run());
 		chooseComboItem(m_pDevice, "rendershadows", step.mode);
@@ -112,7 +134,7 @@ TEST_F(OpenGLTest, AQualityChangeRightAfterAReloadDrawsTheGlassAndTheFence)
 
 		ASSERT_FALSE(changed.empty());
 		ASSERT_FALSE(settled.empty());
-		for (const c8* name : { "GlassPane", "Fence" })
+		for (const c8* name : step.scene.nodes)
 		{
 			scene::ISceneNode* node = m_pSmgr->getSceneNodeFromName(name);
 			ASSERT_NE(node, nullptr) << name;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <string>
 
 #include "GuiHelpers.h"
 #include "PanelByName.h"
@@ -41,6 +42,22 @@ inline void chooseComboItem(irr::IrrlichtDevice* device, const irr::c8* name, ir
 {
 	if (!choosePanelItem(device, name, index))
 		ADD_FAILURE() << "no combo box " << name;
+}
+
+//! Chooses the scene from the panel's list and loads it, as a person would.
+inline void loadListedScene(irr::IrrlichtDevice* device, const std::string& item)
+{
+	irr::gui::IGUIComboBox* list = panelElement<irr::gui::IGUIComboBox>(device, "selectscene", irr::gui::EGUIET_COMBO_BOX);
+	ASSERT_NE(list, nullptr);
+	irr::s32 index = -1;
+	for (irr::u32 i = 0; i < list->getItemCount(); ++i)
+	{
+		if (irr::core::stringw(item.c_str()) == list->getItem(i))
+			index = (irr::s32)i;
+	}
+	ASSERT_GE(index, 0) << item << " is not listed";
+	chooseComboItem(device, "selectscene", index);
+	clickButton(device, "load_scene");
 }
 
 //! Clicks into the edit box, deletes its text from the end and types text.
