@@ -317,7 +317,7 @@ void printBenchUsage(std::FILE* out)
 		"                               cut-out casters): every map holds colour or packed depth\n"
 		"  main view                    the scene drawn on the same frame, right after its main\n"
 		"                               draw, with the scene programs' early exit at its best:\n"
-		"                               the four corner taps of each 4 x 4 filter only\n"
+		"                               the four corner taps of each 3 x 3 filter only\n"
 		"  light views, panel, events, swap, caption: as they are\n"
 		"\"frame / floors\" is the frame with each step timed alone (GPU finished before and\n"
 		"after, as the floors are) over the sum of its floors. \"depth-only\" takes depth-only\n"

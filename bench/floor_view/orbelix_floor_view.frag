@@ -1,7 +1,7 @@
 #version 120
 // The benchmark's floor of the main view, fragment stage: the scene programs
 // (orbelix_shader_solid.frag) as they would be with an early exit that
-// takes only the four corner taps of each cascade's 4 x 4 filter wherever
+// takes only the four corner taps of each cascade's 3 x 3 filter wherever
 // they agree, and with every pixel agreeing: what such a main view would
 // cost at best. The picture differs from the scene programs' only along
 // shadow edges. Keep it in step with orbelix_shader_solid.frag.
@@ -66,9 +66,9 @@ const float SlopeMargin = 1.0;
 // than a pixel, widening to the largest where texels are smaller than
 // pixels, so edges stay about as sharp as the screen shows them.
 const float MinFilterRadius = 1.0;
-const float MaxFilterRadius = 2.0;
+const float MaxFilterRadius = 1.5;
 // The far map's texels are six times the near map's: its shadows blur
-// rather than step, over a flat box of 3 x 3 bilinear lookups.
+// rather than step, over a flat box of 2 x 2 bilinear lookups.
 const float FarFilterBox = 0.0;
 
 vec4 materialColour()
@@ -177,19 +177,19 @@ vec3 texelLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, vec
 }
 
 // Light that reaches the point through one cascade: the four corner taps
-// of the scene programs' 4 x 4 filter, averaged.
+// of the scene programs' 3 x 3 filter, averaged.
 vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, SCascadePoint p, float texelDepth)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 base = floor(p.point);
+	vec2 middle = floor(p.point + 0.5);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * texelDepth;
 
 	vec3 sum = vec3(0.0);
-	for (int y = -1; y <= 2; y += 3)
+	for (int y = -1; y <= 1; y += 2)
 	{
-		for (int x = -1; x <= 2; x += 3)
+		for (int x = -1; x <= 1; x += 2)
 		{
-			vec2 texel = base + vec2(float(x), float(y));
+			vec2 texel = middle + vec2(float(x), float(y));
 			vec2 uv = clamp((texel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = p.depth + dot(p.slope, texel - p.point) - bias - p.grazingBias;
 			sum += texelLight(solidMap, transMap, colourMap, uv, receiver);
@@ -198,32 +198,28 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, S
 	return sum * 0.25;
 }
 
-// The near map read at the far map's four texel centres around the point,
-// with bilinear weights and the far margin, each position tested at the
-// near texel holding it: what the far map shows, without its blur. Across
-// the blend band the near light turns into it, so the cascades meet
-// without a visible change of detail.
+// The near map read at the far map's texel centres at the four corners of
+// the scene programs' 3 x 3 matched footprint, averaged, each position
+// tested at the near texel holding it.
 vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float scale)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 farBase = floor(farPoint.point);
-	vec2 f = farPoint.point - farBase;
+	vec2 farMiddle = floor(farPoint.point + 0.5);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * vTexelDepth.y + farPoint.grazingBias;
 
 	vec3 sum = vec3(0.0);
-	for (int y = 0; y <= 1; ++y)
+	for (int y = -1; y <= 1; y += 2)
 	{
-		for (int x = 0; x <= 1; ++x)
+		for (int x = -1; x <= 1; x += 2)
 		{
-			float weight = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
-			vec2 farTexel = farBase + vec2(float(x), float(y));
+			vec2 farTexel = farMiddle + vec2(float(x), float(y));
 			vec2 nearTexel = floor(nearPoint.point + (farTexel - farPoint.point) * scale + 0.5);
 			vec2 uv = clamp((nearTexel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = nearPoint.depth + dot(nearPoint.slope, nearTexel - nearPoint.point) - bias;
-			sum += weight * texelLight(tShadow1, tShadow2, tShadow3, uv, receiver);
+			sum += texelLight(tShadow1, tShadow2, tShadow3, uv, receiver);
 		}
 	}
-	return sum;
+	return sum * 0.25;
 }
 
 // The near cascade where it covers the point, the far one beyond, blended

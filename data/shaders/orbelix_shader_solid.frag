@@ -85,11 +85,14 @@ const float SlopeFree = 2.0;
 const float SlopeMargin = 1.0;
 // Filter radius in texels: a tent this narrow where a texel covers more
 // than a pixel, widening to the largest where texels are smaller than
-// pixels, so edges stay about as sharp as the screen shows them.
+// pixels, so edges stay about as sharp as the screen shows them. The
+// largest is what the 3 x 3 texels around the point hold: a tap leaves the
+// footprint with weight 0, and a wider tent would darken the lit side of
+// an edge that the screen shows sharp.
 const float MinFilterRadius = 1.0;
-const float MaxFilterRadius = 2.0;
+const float MaxFilterRadius = 1.5;
 // The far map's texels are six times the near map's: its shadows blur
-// rather than step, over a flat box of 3 x 3 bilinear lookups.
+// rather than step, over a flat box of 2 x 2 bilinear lookups.
 const float FarFilterBox = 0.0;
 
 vec4 materialColour()
@@ -177,16 +180,16 @@ SCascadePoint cascadePoint(vec3 coord, vec3 dx, vec3 dy, float texelDepth)
 	return p;
 }
 
-// Weights of the four texel rows (or columns) around the point, offset
-// texels past the second: a tent of the radius given, or (radius 0) the
-// flat box of three bilinear lookups.
-vec4 tentWeights(float offset, float radius)
+// Weights of the three texel rows (or columns) around the point, offset
+// texels past the middle one (-0.5 to 0.5): a tent of the radius given, or
+// (radius 0) the flat box of two bilinear lookups.
+vec3 tentWeights(float offset, float radius)
 {
 	if (radius <= 0.0)
-		return vec4(1.0 - offset, 1.0, 1.0, offset) / 3.0;
-	vec4 distance = abs(vec4(-1.0, 0.0, 1.0, 2.0) - offset);
-	vec4 weights = max(1.0 - distance / radius, 0.0);
-	return weights / dot(weights, vec4(1.0));
+		return vec3(0.5 - offset, 1.0, 0.5 + offset) * 0.5;
+	vec3 distance = abs(vec3(-1.0, 0.0, 1.0) - offset);
+	vec3 weights = max(1.0 - distance / radius, 0.0);
+	return weights / dot(weights, vec3(1.0));
 }
 
 // Light through one cascade at one texel: the solid map's depth test and,
@@ -210,27 +213,28 @@ vec3 texelLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, vec
 }
 
 // Light that reaches the point through one cascade: percentage-closer
-// filtering over the 4 x 4 texels around the point with tent weights of the
-// point's radius (1: bilinear), so the result slides smoothly with the point.
+// filtering over the 3 x 3 texels around the one holding the point, with
+// tent weights of the point's radius (1: bilinear), so the result slides
+// smoothly with the point.
 // Every lookup is taken at a texel centre, so depths are never blended, and
 // compared with the receiver plane's depth at that centre.
 vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, SCascadePoint p, float texelDepth)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 base = floor(p.point);
-	vec2 f = p.point - base;
-	vec4 weightsX = tentWeights(f.x, p.radius);
-	vec4 weightsY = tentWeights(f.y, p.radius);
+	vec2 middle = floor(p.point + 0.5);
+	vec2 f = p.point - middle;
+	vec3 weightsX = tentWeights(f.x, p.radius);
+	vec3 weightsY = tentWeights(f.y, p.radius);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * texelDepth;
 
 	vec3 sum = vec3(0.0);
-	for (int y = -1; y <= 2; ++y)
+	for (int y = -1; y <= 1; ++y)
 	{
 		float weightY = weightsY[y + 1];
-		for (int x = -1; x <= 2; ++x)
+		for (int x = -1; x <= 1; ++x)
 		{
 			float weight = weightsX[x + 1] * weightY;
-			vec2 texel = base + vec2(float(x), float(y));
+			vec2 texel = middle + vec2(float(x), float(y));
 			vec2 uv = clamp((texel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = p.depth + dot(p.slope, texel - p.point) - bias - p.grazingBias;
 			sum += weight * texelLight(solidMap, transMap, colourMap, uv, receiver);
@@ -239,25 +243,27 @@ vec3 cascadeLight(sampler2D solidMap, sampler2D transMap, sampler2D colourMap, S
 	return sum;
 }
 
-// The near map read at the far map's four texel centres around the point,
-// with bilinear weights and the far margin, each position tested at the
-// near texel holding it: what the far map shows, without its blur. Across
-// the blend band the near light turns into it, so the cascades meet
-// without a visible change of detail.
+// The near map read at the far map's 3 x 3 texel centres around the point,
+// with the far filter's weights and margin, each position tested at the
+// near texel holding it: what the far map shows, from the near map's
+// depths. Across the blend band the near light turns into it, so the
+// cascades meet without a visible change of detail.
 vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float scale)
 {
 	float size = max(float(iRttSize), 1.0);
-	vec2 farBase = floor(farPoint.point);
-	vec2 f = farPoint.point - farBase;
+	vec2 farMiddle = floor(farPoint.point + 0.5);
+	vec2 f = farPoint.point - farMiddle;
+	vec3 weightsX = tentWeights(f.x, farPoint.radius);
+	vec3 weightsY = tentWeights(f.y, farPoint.radius);
 	float bias = BiasWorld / fMaxDepth + BiasTexels * vTexelDepth.y + farPoint.grazingBias;
 
 	vec3 sum = vec3(0.0);
-	for (int y = 0; y <= 1; ++y)
+	for (int y = -1; y <= 1; ++y)
 	{
-		for (int x = 0; x <= 1; ++x)
+		for (int x = -1; x <= 1; ++x)
 		{
-			float weight = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
-			vec2 farTexel = farBase + vec2(float(x), float(y));
+			float weight = weightsX[x + 1] * weightsY[y + 1];
+			vec2 farTexel = farMiddle + vec2(float(x), float(y));
 			vec2 nearTexel = floor(nearPoint.point + (farTexel - farPoint.point) * scale + 0.5);
 			vec2 uv = clamp((nearTexel + 0.5) / size, 0.5 / size, 1.0 - 0.5 / size);
 			float receiver = nearPoint.depth + dot(nearPoint.slope, nearTexel - nearPoint.point) - bias;

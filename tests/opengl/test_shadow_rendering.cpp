@@ -197,7 +197,8 @@ TEST_F(OpenGLTest, CascadesBlendWithoutASeam)
 	const f32 nearEnd = firstGroundZ(scene.shaders()->getLightCameraNear(), x, -60.0f, 0.0f);
 	auto lightAt = [&](f32 z) { return frame.meanLuminance(around(scene.toScreen(core::vector3df(x, 0, z)), 1)); };
 	EXPECT_GT(lightAt(bandStart - 5.0f), 195.0f);
-	EXPECT_LT(lightAt(nearEnd + 5.0f), lightAt(bandStart - 5.0f) - 25.0f); // the far map's softer edge
+	// The far map's softer edge: apart by more than the largest step allowed.
+	EXPECT_LT(lightAt(nearEnd + 5.0f), lightAt(bandStart - 5.0f) - 15.0f);
 	f32 largestStep = 0.0f;
 	for (f32 z = bandStart - 10.0f; z < nearEnd + 5.0f; z += 1.0f)
 		largestStep = std::max(largestStep, std::abs(lightAt(z + 1.0f) - lightAt(z)));
