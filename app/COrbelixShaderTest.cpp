@@ -117,10 +117,15 @@ void COrbelixShaderTest::renderLightViews()
 		m_pSmgr->drawAll();
 	}
 
-	// Back to the maps on their layers, the viewer and the (now black) frame buffer.
+	// Back to the maps on their layers, the viewer and the (now black) frame
+	// buffer. Where the shadow pass follows and clears it, a clear here too
+	// would be a whole window's clear for nothing.
 	m_pShaders->restoreLightViewMaterials();
 	m_pSmgr->setActiveCamera(active);
-	orbelix::engine::setRenderTarget(m_pDrv, 0, ClearColorDepth, ClearBlack, 1.0f, 0);
+	const bool clearedByShadowPass = m_pShaders->getLightCameraNear() && m_pShaders->getLightCameraFar()
+			&& m_pShaders->clearsFrameBuffer();
+	const u16 clear = clearedByShadowPass ? static_cast<u16>(orbelix::engine::ECBF_NONE) : ClearColorDepth;
+	orbelix::engine::setRenderTarget(m_pDrv, 0, clear, ClearBlack, 1.0f, 0);
 }
 
 void COrbelixShaderTest::renderScene()

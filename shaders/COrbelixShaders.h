@@ -88,6 +88,9 @@ public:
 
 	//! Per frame, while both light cameras exist.
 	void renderShadowMaps();
+	//! Whether renderShadowMaps ends by clearing the frame buffer (to opaque
+	//! black): whenever it draws maps.
+	bool clearsFrameBuffer() const { return m_eDrawnMode != ESM_OFF; }
 	void applyRenderMaterials();
 	void restoreMaterials();
 	//! The cascades that can shade a registered material in the main draw,

@@ -334,3 +334,24 @@ TEST_F(OpenGLTest, MarblesOfTheDefaultSceneAreLitInTheNearLightView)
 	}
 	EXPECT_GE(checked, 8u) << "marbles in the near light view";
 }
+
+TEST_F(LightViewTest, TheWindowBehindTheSceneIsBlackInEveryMode)
+{
+	// The frame starts magenta; after the light views the window is black
+	// behind the scene, cleared by them in Off and by the shadow pass in the
+	// modes that draw maps.
+	m_pBench->getCamera()->setTarget(ViewerPosition + core::vector3df(0, 1000, 0)); // the sky only
+	for (EShadowMode mode : { ESM_TRANSPARENT_COLOR, ESM_SOLID, ESM_OFF })
+	{
+		SCOPED_TRACE("mode " + std::to_string(mode));
+		chooseComboItem(m_pDevice, "rendershadows", mode);
+		SPixels window;
+		m_pBench->setBeforeEndScene([&]() { window = readBackBuffer(m_pDriver); });
+		for (int i = 0; i < 2; ++i)
+			ASSERT_TRUE(m_pBench->run());
+		m_pBench->setBeforeEndScene(nullptr);
+		ASSERT_FALSE(window.empty());
+		EXPECT_EQ(window.at(window.width / 2, window.height / 2), Black);
+		EXPECT_EQ(window.at(window.width * 3 / 4, window.height / 4), Black);
+	}
+}

@@ -113,6 +113,10 @@ bool CShadowDump::dumpMode(COrbelixShaderTest& application, const std::string& p
 		if (map)
 			written = writeMap(map, prefix + "_" + MapNames[i] + ".png") && written;
 	}
+	if (video::ITexture* near = application.getLightViewNear())
+		written = writeMap(near, prefix + "_light_view_near.png") && written;
+	if (video::ITexture* far = application.getLightViewFar())
+		written = writeMap(far, prefix + "_light_view_far.png") && written;
 	std::printf("%s %s\n", prefix.c_str(), written ? "written" : "NOT WRITTEN");
 	return written;
 }

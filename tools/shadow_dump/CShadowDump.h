@@ -1,5 +1,6 @@
 // Renders every shipped scene in every shadow mode with the bench's own frame
-// and writes what the frame produced: the six shadow maps and the main view.
+// and writes what the frame produced: the six shadow maps, the main view and
+// the two light views.
 #ifndef ORBELIX_C_SHADOW_DUMP_H
 #define ORBELIX_C_SHADOW_DUMP_H
 

@@ -1,6 +1,7 @@
 // Proof that the render path draws what it drew before: writes the six
-// shadow maps and the main view of every scene in data/scenes in every
-// shadow mode, as PNG files, and compares two such folders.
+// shadow maps, the main view and the two light views of every scene in
+// data/scenes in every shadow mode, as PNG files, and compares two such
+// folders (the files of the first).
 //
 //   orbelix_shadow_dump dump OUTDIR [SIDE]
 //       renders in the source folder of this build (its data/ and shaders),
