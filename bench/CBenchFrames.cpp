@@ -459,7 +459,7 @@ void CBench::measureModes()
 	passes.addNote("Fills include their clear; a packed fill clears its map's region as the last shadow pass marked");
 	passes.addNote("it (the whole map from the break-even share on). Near and far: the application's light cameras");
 	passes.addNote("as the last shadow pass fitted them. The main view's floor: the scene drawn on the frame of each");
-	passes.addNote("stepped frame with the scene programs' four corner taps per map and cascade instead of 16.");
+	passes.addNote("stepped frame with the scene programs' four corner taps per map and cascade instead of 9.");
 	passes.print(stdout);
 
 	// The goals beyond frame / floors: what must not get slower, and linearity in map pixels.

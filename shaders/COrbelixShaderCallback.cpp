@@ -64,6 +64,8 @@ const SUniformName UniformNames[] = {
 const s32 DepthGroupUserData = 4;
 const s32 DepthGroupUserDataAlt = 5;
 const s32 ColorGroupUserData = 6;
+//! Shadow modes from this one on look up maps.
+const s32 LowestShadowedMode = 1;
 } // end anonymous namespace
 
 COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 rttSize) :
@@ -118,15 +120,24 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 	{
 		if (source.material > ESHM_TRANSPARENT)
 			continue;
-		// The lower modes, then the overlays.
+		// The lower modes, the overlays, then each cascade's programs.
 		for (s32 kind = 0; kind < VARIANT_KIND_COUNT; ++kind)
 		{
 			const s32 index = ESHM_COUNT + source.material * VARIANT_KIND_COUNT + kind;
-			const s32 mode = kind < VARIANT_MODE_COUNT ? kind : OverlayProgramMode + kind - VARIANT_MODE_COUNT;
+			s32 mode = kind < VARIANT_MODE_COUNT ? kind : OverlayProgramMode + kind - VARIANT_MODE_COUNT;
+			s32 cascades = -1;
+			if (kind >= FIRST_CASCADE_KIND)
+			{
+				mode = LowestShadowedMode + (kind - FIRST_CASCADE_KIND) % SHADOWED_MODE_COUNT;
+				cascades = (kind - FIRST_CASCADE_KIND) < SHADOWED_MODE_COUNT ? ESC_NEAR : ESC_FAR;
+			}
 			SShaderProgram& program = m_aPrograms[index];
 			program = SShaderProgram(source.vertexFile, source.pixelFile, mode, source.baseMaterial, source.userData,
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
+			program.cascades = cascades;
+			if (isCascadeProgram(index))
+				continue;
 			builder.build(program, this, true);
 			takeProgram(index, -1, retypes);
 		}
@@ -140,7 +151,8 @@ bool COrbelixShaderCallback::rebuildPrograms(CShaderProgramBuilder& builder, boo
 	{
 		SShaderProgram& program = m_aPrograms[i];
 		m_abRebuilt[i] = false;
-		if (!program.vertexFile)
+		// A cascade program nothing asked for stays unbuilt.
+		if (!program.vertexFile || (isCascadeProgram(i) && !program.tried))
 			continue;
 		const s32 oldType = program.type;
 		if (!builder.build(program, this, all))
@@ -192,16 +204,70 @@ EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
 	}
 }
 
-s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode) const
+s32 COrbelixShaderCallback::getDrawnMaterial(s32 materialType, s32 mode, EShadowCascades cascades) const
 {
-	if (materialType == -1 || mode < 0 || mode >= VARIANT_MODE_COUNT)
+	const s32 kind = findVariantKind(mode, cascades);
+	if (materialType == -1 || kind < 0)
 		return materialType;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 	{
-		if (m_aMaterials[material] == materialType && m_aVariants[material][mode] != -1)
-			return m_aVariants[material][mode];
+		if (m_aMaterials[material] == materialType && m_aVariants[material][kind] != -1)
+			return m_aVariants[material][kind];
 	}
 	return materialType;
+}
+
+s32 COrbelixShaderCallback::findVariantKind(s32 mode, EShadowCascades cascades)
+{
+	if (mode < 0 || mode > LowestShadowedMode + SHADOWED_MODE_COUNT - 1)
+		return -1;
+	// Where no map can shade it, the lit picture is mode Off's.
+	if (cascades == ESC_NONE)
+		return 0;
+	if (mode >= LowestShadowedMode && (cascades == ESC_NEAR || cascades == ESC_FAR))
+		return getCascadeKind(mode, cascades);
+	return mode < VARIANT_MODE_COUNT ? mode : -1;
+}
+
+bool COrbelixShaderCallback::isCascadeProgram(s32 program)
+{
+	return program >= ESHM_COUNT && (program - ESHM_COUNT) % VARIANT_KIND_COUNT >= FIRST_CASCADE_KIND;
+}
+
+s32 COrbelixShaderCallback::findSceneMaterial(s32 materialType) const
+{
+	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
+	{
+		if (materialType != -1 && m_aMaterials[material] == materialType)
+			return material;
+	}
+	return -1;
+}
+
+bool COrbelixShaderCallback::areCascadeProgramsPending(s32 materialType) const
+{
+	const s32 material = findSceneMaterial(materialType);
+	return material != -1 && !m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + FIRST_CASCADE_KIND].tried;
+}
+
+bool COrbelixShaderCallback::buildCascadePrograms(CShaderProgramBuilder& builder, s32 materialType)
+{
+	if (!areCascadeProgramsPending(materialType))
+		return false;
+	const s32 material = findSceneMaterial(materialType);
+	TRetypes retypes;
+	for (s32 kind = FIRST_CASCADE_KIND; kind < VARIANT_KIND_COUNT; ++kind)
+	{
+		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kind;
+		builder.build(m_aPrograms[index], this, true);
+		takeProgram(index, -1, retypes);
+	}
+	return true;
+}
+
+s32 COrbelixShaderCallback::getCascadeKind(s32 mode, EShadowCascades cascades)
+{
+	return FIRST_CASCADE_KIND + (cascades == ESC_FAR ? SHADOWED_MODE_COUNT : 0) + mode - LowestShadowedMode;
 }
 
 s32 COrbelixShaderCallback::getOverlayMaterial(s32 materialType, EShadowOverlay overlay) const

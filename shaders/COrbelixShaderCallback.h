@@ -22,6 +22,16 @@ enum EShadowOverlay
 	ESO_COUNT = 3
 };
 
+//! The cascades a scene program looks up: those that can shade a node, by
+//! where its bounds lie in the light cameras' views.
+enum EShadowCascades
+{
+	ESC_NONE = 0, //!< beyond both maps: no lookups, as in mode Off
+	ESC_NEAR = 1, //!< wholly inside the near map's inner region, clear of its blend band
+	ESC_FAR = 2,  //!< wholly outside the near map
+	ESC_BOTH = 3  //!< anything else: both, blended across the near map's edge
+};
+
 //! Index of a shader material in the callback's table.
 enum EShaderMaterial
 {
@@ -54,9 +64,19 @@ public:
 	//! Per scene material, one program for each lower shadow mode, built
 	//! from the same files with that mode and the material's texture count
 	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
-	//! taken or not; and one for each overlay. Call once, after
-	//! createMaterials. Where one fails, its mode draws the named program.
+	//! taken or not; one for each overlay; and for each mode with shadows
+	//! one with the near cascade's lookups only and one with the far one's,
+	//! which are built once a material of that type is registered
+	//! (buildCascadePrograms). Call once, after createMaterials. Where one
+	//! fails, its mode draws the named program.
 	void createModeVariants(CShaderProgramBuilder& builder);
+	//! Builds a scene material type's cascade programs if they were never
+	//! tried: a scene uses few of the scene materials, and each program
+	//! built holds driver memory. Call inside a round of the builder. True
+	//! if any build was tried; false for any other type.
+	bool buildCascadePrograms(CShaderProgramBuilder& builder, irr::s32 materialType);
+	//! Whether buildCascadePrograms would try a build.
+	bool areCascadeProgramsPending(irr::s32 materialType) const;
 	//! Builds again every program whose files changed (all: every program),
 	//! inside a round of the builder. A program that fails stays as it was.
 	//! Types that changed are added to retypes. True if any program changed.
@@ -68,8 +88,10 @@ public:
 	irr::s32 getMaterial(EShaderMaterial material) const;
 	//! The type to draw a material type with in a shadow mode: a scene
 	//! material's program for that mode, the type itself for any other
-	//! type, mode, or a program that failed to build.
-	irr::s32 getDrawnMaterial(irr::s32 materialType, irr::s32 mode) const;
+	//! type, mode, or a program that failed to build. cascades: those that
+	//! can shade what it draws; a program looking up only those draws the
+	//! same picture (ESC_NONE: the mode Off program).
+	irr::s32 getDrawnMaterial(irr::s32 materialType, irr::s32 mode, EShadowCascades cascades = ESC_BOTH) const;
 	//! The type to draw a material type with while an overlay is shown: a
 	//! scene material's overlay program, the type itself for any other.
 	irr::s32 getOverlayMaterial(irr::s32 materialType, EShadowOverlay overlay) const;
@@ -113,7 +135,11 @@ private:
 
 	//! The scene materials (ESHM_SOLID_ONE_TEXTURE to ESHM_TRANSPARENT) have
 	//! a program per mode below the highest; their named program serves that.
-	enum { SCENE_MATERIAL_COUNT = 4, VARIANT_MODE_COUNT = 3, VARIANT_KIND_COUNT = VARIANT_MODE_COUNT + ESO_COUNT - 1,
+	//! Variant kinds: those modes, the overlays, then for modes 1 to 3 the
+	//! near cascade's programs and the far cascade's.
+	enum { SCENE_MATERIAL_COUNT = 4, VARIANT_MODE_COUNT = 3, SHADOWED_MODE_COUNT = 3,
+		FIRST_CASCADE_KIND = VARIANT_MODE_COUNT + ESO_COUNT - 1,
+		VARIANT_KIND_COUNT = FIRST_CASCADE_KIND + 2 * SHADOWED_MODE_COUNT,
 		VARIANT_COUNT = SCENE_MATERIAL_COUNT * VARIANT_KIND_COUNT,
 		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT };
 
@@ -124,6 +150,14 @@ private:
 	void takeProgram(irr::s32 program, irr::s32 oldType, TRetypes& retypes);
 	irr::s32 findBoundProgram(irr::s32 userData) const;
 	static irr::s32 getTextureCount(irr::s32 userData);
+	//! The variant kind of a mode's program with one cascade's lookups (mode 1 to 3).
+	static irr::s32 getCascadeKind(irr::s32 mode, EShadowCascades cascades);
+	//! The variant kind getDrawnMaterial reads for a mode and cascades, -1
+	//! where it gives the type itself.
+	static irr::s32 findVariantKind(irr::s32 mode, EShadowCascades cascades);
+	//! The scene material of a type, -1 for none.
+	irr::s32 findSceneMaterial(irr::s32 materialType) const;
+	static bool isCascadeProgram(irr::s32 program);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
 	void setLightConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
 			const irr::core::matrix4& world) const;

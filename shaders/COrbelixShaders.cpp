@@ -264,6 +264,12 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		types.solidMapType = getShaderMaterial(ESHM_DEPTH_NO);
 
 	types.initialType = material.MaterialType;
+	if (m_pCallback->areCascadeProgramsPending(renderMaterial))
+	{
+		m_pBuilder->beginRound();
+		m_pCallback->buildCascadePrograms(*m_pBuilder, renderMaterial);
+		m_pBuilder->endRound();
+	}
 	for (SMaterialEntry& registered : entry->materials)
 	{
 		if (registered.materialIndex == materialIndex)

@@ -93,6 +93,10 @@ public:
 	bool clearsFrameBuffer() const { return m_eDrawnMode != ESM_OFF; }
 	void applyRenderMaterials();
 	void restoreMaterials();
+	//! The cascades that can shade a registered material in the main draw,
+	//! from its world box in the light cameras' views as the last pass
+	//! placed them (ESC_BOTH in mode Off).
+	EShadowCascades findCascades(irr::scene::ISceneNode* node, irr::u32 materialIndex) const;
 
 	//! Around the light-perspective views: the registered materials take
 	//! the types the main draw gives them, as drawn without shadow lookups,

@@ -26,6 +26,7 @@ const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
 const c8* const OverlayDefine = "#define ORBELIX_OVERLAY ";
 const s32 HighestShadowMode = OverlayProgramMode - 1;
 const c8* const TextureCountDefine = "#define TEXTURE_COUNT ";
+const c8* const CascadesDefine = "#define CASCADES ";
 const c8 ByteOrderMark[] = "\xEF\xBB\xBF";
 
 //! The engine's own headings of a failed build; the messages follow them.
@@ -102,22 +103,25 @@ std::string lineDirective(s32 nextLine, s32 version, s32 sourceNumber)
 }
 
 // The text as the compiler gets it: without a byte-order mark, with the
-// mode's and the texture count's defines, and with a #line directive after
-// them (after the #version line, which has to stay first) that numbers the
-// lines as in the file.
-std::string prepareSource(std::string text, s32 mode, s32 textureCount, s32 sourceNumber)
+// mode's, the texture count's and the cascades' defines, and with a #line
+// directive after them (after the #version line, which has to stay first)
+// that numbers the lines as in the file.
+std::string prepareSource(std::string text, const SShaderProgram& program, s32 sourceNumber)
 {
 	if (text.compare(0, sizeof(ByteOrderMark) - 1, ByteOrderMark) == 0)
 		text.erase(0, sizeof(ByteOrderMark) - 1);
 
+	const s32 mode = program.mode;
 	std::string inserted;
 	if (mode >= OverlayProgramMode)
 		inserted = ShadowModeDefine + std::to_string(HighestShadowMode) + "\n" + OverlayDefine
 				+ std::to_string(mode - HighestShadowMode) + "\n";
 	else if (mode >= 0)
 		inserted = ShadowModeDefine + std::to_string(mode) + "\n";
-	if (mode >= 0 && textureCount >= 0)
-		inserted += TextureCountDefine + std::to_string(textureCount) + "\n";
+	if (mode >= 0 && program.textureCount >= 0)
+		inserted += TextureCountDefine + std::to_string(program.textureCount) + "\n";
+	if (mode >= 0 && program.cascades >= 0)
+		inserted += CascadesDefine + std::to_string(program.cascades) + "\n";
 	const size_t firstLineEnd = text.find('\n');
 	if (text.compare(0, sizeof(VersionDirective) - 1, VersionDirective) == 0 && firstLineEnd != std::string::npos)
 		return text.insert(firstLineEnd + 1, inserted + lineDirective(2, versionOf(text), sourceNumber));
@@ -260,8 +264,8 @@ s32 CShaderProgramBuilder::compile(const SShaderProgram& program, const std::str
 	video::IGPUProgrammingServices* gpu = m_pDevice->getVideoDriver()->getGPUProgrammingServices();
 	if (!gpu)
 		return -1;
-	const std::string vertexSource = prepareSource(vertex, program.mode, program.textureCount, VertexSourceNumber);
-	const std::string pixelSource = prepareSource(pixel, program.mode, program.textureCount, PixelSourceNumber);
+	const std::string vertexSource = prepareSource(vertex, program, VertexSourceNumber);
+	const std::string pixelSource = prepareSource(pixel, program, PixelSourceNumber);
 
 	s32 type = -1;
 	std::vector<std::string> lines;

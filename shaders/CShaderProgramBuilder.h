@@ -43,6 +43,8 @@ struct SShaderProgram
 	irr::s32 mode;
 	//! Compiled in as TEXTURE_COUNT, with the mode only; -1 for none.
 	irr::s32 textureCount;
+	//! Compiled in as CASCADES (an EShadowCascades), with the mode only; -1 for none.
+	irr::s32 cascades;
 	irr::video::E_MATERIAL_TYPE baseMaterial;
 	irr::s32 userData;
 	EShaderStandIn standIn;
@@ -58,7 +60,7 @@ struct SShaderProgram
 
 	SShaderProgram(const irr::c8* vertex, const irr::c8* pixel, irr::s32 programMode,
 			irr::video::E_MATERIAL_TYPE base, irr::s32 data, EShaderStandIn standInKind) :
-		vertexFile(vertex), pixelFile(pixel), mode(programMode), textureCount(-1), baseMaterial(base), userData(data),
+		vertexFile(vertex), pixelFile(pixel), mode(programMode), textureCount(-1), cascades(-1), baseMaterial(base), userData(data),
 		standIn(standInKind), type(-1), tried(false)
 	{
 	}

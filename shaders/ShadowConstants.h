@@ -18,6 +18,10 @@ const irr::f32 LightFarPlane = 2000.0f;
 const irr::f32 NearLightRange = 250.0f;
 const irr::f32 FarLightRange = 1500.0f;
 
+//! Share of the near map, at its edges, over which it gives way to the far
+//! map (NearBlendBand in orbelix_shader_solid.frag).
+const irr::f32 NearBlendBand = 0.1f;
+
 //! Render pass numbers the callback gets: the near camera's maps (and all
 //! other drawing), the far camera's maps.
 const irr::s32 NearRenderPass = 0;

@@ -17,6 +17,9 @@ namespace
 const c8* const VertexFile = "data/shaders/orbelix_shader_solid.vert";
 const c8* const FragmentFile = ORBELIX_SOURCE_DIR "/bench/floor_view/orbelix_floor_view.frag";
 const c8* const ShadowModeDefine = "#define SHADOW_MODE ";
+const c8* const CascadesDefine = "#define CASCADES ";
+//! The cascades of each cascade kind, as the scene programs name them.
+const shaders::EShadowCascades KindCascades[] = { shaders::ESC_BOTH, shaders::ESC_NEAR, shaders::ESC_FAR };
 
 //! As the application's scene materials: base material per scene material,
 //! whose index is also the user data.
@@ -55,13 +58,14 @@ std::string readFile(io::IFileSystem* fileSystem, const c8* path)
 	return read ? text : std::string();
 }
 
-//! The mode's define right after the #version line.
-std::string withModeDefine(std::string text, s32 mode)
+//! The mode's and the cascades' defines right after the #version line.
+std::string withDefines(std::string text, s32 mode, s32 cascades)
 {
 	const size_t lineEnd = text.find('\n');
 	if (lineEnd == std::string::npos)
 		return std::string();
-	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n");
+	return text.insert(lineEnd + 1, ShadowModeDefine + std::to_string(mode) + "\n" + CascadesDefine
+			+ std::to_string(cascades) + "\n");
 }
 
 core::matrix4 lightMatrix(const scene::ICameraSceneNode* camera, const core::matrix4& world)
@@ -78,9 +82,11 @@ CFloorView::CFloorView(video::IVideoDriver* driver, shaders::COrbelixShaders* sh
 {
 	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
 	static_assert(sizeof(BaseMaterials) / sizeof(BaseMaterials[0]) == SCENE_MATERIAL_COUNT, "one per scene material");
+	static_assert(sizeof(KindCascades) / sizeof(KindCascades[0]) == CASCADE_KIND_COUNT, "one per cascade kind");
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 		for (s32 mode = 0; mode < MODE_COUNT; ++mode)
-			m_aPrograms[material][mode] = -1;
+			for (s32 kind = 0; kind < CASCADE_KIND_COUNT; ++kind)
+				m_aPrograms[material][mode][kind] = -1;
 	for (s32 program = 0; program < PROGRAM_COUNT; ++program)
 	{
 		for (s32 i = 0; i < UNIFORM_COUNT; ++i)
@@ -97,32 +103,47 @@ bool CFloorView::createPrograms(io::IFileSystem* fileSystem)
 	bool made = gpu != 0;
 	for (s32 material = 0; made && material < SCENE_MATERIAL_COUNT; ++material)
 	{
-		for (s32 mode = 0; mode < MODE_COUNT; ++mode)
+		for (s32 program = 0; program < MODE_COUNT * CASCADE_KIND_COUNT; ++program)
 		{
-			const std::string vertex = withModeDefine(vertexFile, mode + 1);
-			const std::string pixel = withModeDefine(pixelFile, mode + 1);
+			const s32 mode = program / CASCADE_KIND_COUNT;
+			const s32 kind = program % CASCADE_KIND_COUNT;
+			const std::string vertex = withDefines(vertexFile, mode + 1, KindCascades[kind]);
+			const std::string pixel = withDefines(pixelFile, mode + 1, KindCascades[kind]);
 			if (vertex.empty() || pixel.empty())
 				return false;
-			m_aPrograms[material][mode] = gpu->addHighLevelShaderMaterial(
+			s32& id = m_aPrograms[material][mode][kind];
+			id = gpu->addHighLevelShaderMaterial(
 					vertex.c_str(), "main", video::EVST_VS_1_1,
 					pixel.c_str(), "main", video::EPST_PS_1_1,
 					0, "main", video::EGST_GS_4_0,
 					scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0,
 					this, BaseMaterials[material], material);
-			made = made && m_aPrograms[material][mode] != -1;
+			made = made && id != -1;
 		}
 	}
 	return made;
 }
 
-s32 CFloorView::findProgram(s32 renderType, s32 mode) const
+s32 CFloorView::findProgram(s32 renderType, s32 mode, shaders::EShadowCascades cascades) const
 {
-	if (mode < shaders::ESM_SOLID || mode > MODE_COUNT)
+	const s32 kind = getCascadeKind(cascades);
+	if (mode < shaders::ESM_SOLID || mode > MODE_COUNT || kind < 0)
 		return -1;
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
 	{
 		if (renderType != -1 && renderType == m_pShaders->getShaderMaterial(static_cast<shaders::EShaderMaterial>(material)))
-			return m_aPrograms[material][mode - 1];
+			return m_aPrograms[material][mode - 1][kind];
+	}
+	return -1;
+}
+
+// -1 for no cascade: the main draw's program then looks nothing up.
+s32 CFloorView::getCascadeKind(shaders::EShadowCascades cascades)
+{
+	for (s32 kind = 0; kind < CASCADE_KIND_COUNT; ++kind)
+	{
+		if (KindCascades[kind] == cascades)
+			return kind;
 	}
 	return -1;
 }
@@ -136,8 +157,10 @@ void CFloorView::drawScene(scene::ISceneManager* smgr, shaders::EShadowMode mode
 	{
 		for (const shaders::SMaterialEntry& material : entry.materials)
 		{
-			const s32 floor = findProgram(material.renderType, mode);
-			const s32 type = floor != -1 ? floor : m_pShaders->getCallback()->getDrawnMaterial(material.renderType, mode);
+			const shaders::EShadowCascades cascades = m_pShaders->findCascades(entry.node, material.materialIndex);
+			const s32 floor = findProgram(material.renderType, mode, cascades);
+			const s32 type = floor != -1 ? floor
+					: m_pShaders->getCallback()->getDrawnMaterial(material.renderType, mode, cascades);
 			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(type);
 		}
 	}
@@ -147,9 +170,10 @@ void CFloorView::drawScene(scene::ISceneManager* smgr, shaders::EShadowMode mode
 
 void CFloorView::OnSetMaterial(const video::SMaterial& material)
 {
+	const s32* programs = &m_aPrograms[0][0][0];
 	for (s32 program = 0; program < PROGRAM_COUNT; ++program)
 	{
-		if (m_aPrograms[program / MODE_COUNT][program % MODE_COUNT] == static_cast<s32>(material.MaterialType))
+		if (programs[program] == static_cast<s32>(material.MaterialType))
 			m_iBound = program;
 	}
 }

@@ -12,9 +12,12 @@
 //           vLight, iShadowMode, iRttSize, fMaxDepth, tShadow1 to tShadow6
 // Writes:   gl_FragColor: material colour x (ambient + diffuse light that
 //           reaches the point); alpha from the textures and vertex colour.
-// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag.
+// Define:   SHADOW_MODE and CASCADES, as in orbelix_shader_solid.frag.
 #ifndef SHADOW_MODE
 #define SHADOW_MODE 3
+#endif
+#ifndef CASCADES
+#define CASCADES 3
 #endif
 
 uniform sampler2D tTexture1;
@@ -227,6 +230,11 @@ vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float sca
 // near and the far map coordinates: near x, near y, far x, far y.
 vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 {
+#if CASCADES == 1
+	// The near map's weight is 1 all over the node.
+	SCascadePoint nearPoint = cascadePoint(nearCoord, d[0], d[1], vTexelDepth.x);
+	return cascadeLight(tShadow1, tShadow2, tShadow3, nearPoint, vTexelDepth.x);
+#else
 	float nearWeight = coverage(nearCoord, NearBlendBand);
 	float farWeight = coverage(farCoord, FarFadeBand);
 	bool blended = nearWeight < 1.0 && farWeight > 0.0;
@@ -240,6 +248,7 @@ vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 		farPoint.radius = FarFilterBox;
 		light = mix(vec3(1.0), cascadeLight(tShadow4, tShadow5, tShadow6, farPoint, vTexelDepth.y), farWeight);
 	}
+#if CASCADES == 3
 	if (nearWeight > 0.0)
 	{
 		SCascadePoint nearPoint = cascadePoint(nearCoord, d[0], d[1], vTexelDepth.x);
@@ -253,7 +262,9 @@ vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 		}
 		light = mix(light, nearLight, nearWeight);
 	}
+#endif
 	return light;
+#endif
 }
 
 void main()

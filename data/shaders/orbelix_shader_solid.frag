@@ -28,6 +28,11 @@
 //           TEXTURE_COUNT, inserted with it: iNoTextures compiled in, so a
 //           build for one texture holds no second lookup. Unset, the
 //           uniform decides.
+//           CASCADES, inserted with it for a node that lies wholly in one
+//           cascade's part of the light's view: 1 inside the near map's
+//           inner region (its weight 1 throughout, no blend band), only the
+//           near lookups built in; 2 outside the near map, only the far
+//           lookups. Unset (3): both, blended across the near map's edge.
 // Define:   ORBELIX_OVERLAY, inserted for the overlay programs (built with
 //           SHADOW_MODE 3): 1 tints the picture by the cascade that shades
 //           each pixel (green near, yellow blend band, blue far, magenta
@@ -36,6 +41,9 @@
 //           blue 4 or more). Unset: the lit picture.
 #ifndef SHADOW_MODE
 #define SHADOW_MODE 3
+#endif
+#ifndef CASCADES
+#define CASCADES 3
 #endif
 
 uniform sampler2D tTexture1;
@@ -278,6 +286,11 @@ vec3 matchedNearLight(SCascadePoint nearPoint, SCascadePoint farPoint, float sca
 // near and the far map coordinates: near x, near y, far x, far y.
 vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 {
+#if CASCADES == 1
+	// The near map's weight is 1 all over the node.
+	SCascadePoint nearPoint = cascadePoint(nearCoord, d[0], d[1], vTexelDepth.x);
+	return cascadeLight(tShadow1, tShadow2, tShadow3, nearPoint, vTexelDepth.x);
+#else
 	float nearWeight = coverage(nearCoord, NearBlendBand);
 	float farWeight = coverage(farCoord, FarFadeBand);
 	bool blended = nearWeight < 1.0 && farWeight > 0.0;
@@ -291,6 +304,7 @@ vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 		farPoint.radius = FarFilterBox;
 		light = mix(vec3(1.0), cascadeLight(tShadow4, tShadow5, tShadow6, farPoint, vTexelDepth.y), farWeight);
 	}
+#if CASCADES == 3
 	if (nearWeight > 0.0)
 	{
 		SCascadePoint nearPoint = cascadePoint(nearCoord, d[0], d[1], vTexelDepth.x);
@@ -304,7 +318,9 @@ vec3 shadowLight(vec3 nearCoord, vec3 farCoord, vec3 d[4])
 		}
 		light = mix(light, nearLight, nearWeight);
 	}
+#endif
 	return light;
+#endif
 }
 
 #ifdef ORBELIX_OVERLAY

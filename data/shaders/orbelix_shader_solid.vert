@@ -8,8 +8,8 @@
 //           mLightMatrix     near light camera's projection x view x world
 //           mLightMatrixFar  far light camera's projection x view x world
 //           iRttSize         side of the shadow maps in pixels
-// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag (TEXTURE_COUNT,
-//           inserted with it, is the fragment stage's only)
+// Define:   SHADOW_MODE, as in orbelix_shader_solid.frag (TEXTURE_COUNT
+//           and CASCADES, inserted with it, are the fragment stage's only)
 // Writes:   gl_Position; for the fragment stage the normal, both texture
 //           coordinates and the vertex colour; and, for the shadow lookups
 //           (SHADOW_MODE 1 and up), the point in both light cameras' clip

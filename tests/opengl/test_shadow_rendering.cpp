@@ -455,3 +455,78 @@ TEST_F(OpenGLTest, BelowTheTopModeTheSceneDrawsWithItsModesProgramAndTheSamePixe
 		keepFrame(m_pDriver, own, "mode_program_" + modeName(mode));
 	}
 }
+
+TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSamePixels)
+{
+	// A box and its caster in the near map's inner region draw with the near
+	// lookups only, a pair beyond the near map with the far ones only, the
+	// ground across both with every lookup; the frame is the one every
+	// material drawn with every lookup gives. Moving the viewer back puts
+	// the near pair beyond the near map.
+	const core::vector3df viewer(0, 80, -150);
+	const core::vector3df target(0, 0, 150);
+	const core::vector3df backwards(0, 0, -400);
+	for (EShadowMode mode : { ESM_SOLID, ESM_SOLID_TRANSPARENT, ESM_TRANSPARENT_COLOR })
+	{
+		SCOPED_TRACE(modeName(mode));
+		CShadowTestScene scene(m_pDevice, mode, ESQ_LOW);
+		scene::IMeshSceneNode* ground = scene.addGround(4000.0f);
+		scene::IMeshSceneNode* nearBox = scene.addBox(20.0f, core::vector3df(0, 10, 0));
+		scene::IMeshSceneNode* farBox = scene.addBox(80.0f, core::vector3df(0, -30, 250));
+		for (scene::ISceneNode* node : { static_cast<scene::ISceneNode*>(ground), static_cast<scene::ISceneNode*>(nearBox),
+				 static_cast<scene::ISceneNode*>(farBox) })
+			scene.registerNode(node);
+		scene.registerNode(scene.addBox(8.0f, core::vector3df(0, 40, 0)));
+		scene.registerNode(scene.addBox(30.0f, core::vector3df(0, 50, 250)));
+		scene.shaders()->initLightCameras();
+		scene.shaders()->setLightDirection(Overhead);
+		scene.setViewer(viewer, target);
+		const s32 full = scene.shaders()->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
+		const COrbelixShaderCallback* callback = scene.shaders()->getCallback();
+		const SPixels own = scene.renderFrame();
+		const s32 both = callback->getDrawnMaterial(full, mode);
+		const s32 nearOnly = callback->getDrawnMaterial(full, mode, ESC_NEAR);
+		const s32 farOnly = callback->getDrawnMaterial(full, mode, ESC_FAR);
+		ASSERT_NE(nearOnly, both);
+		ASSERT_NE(farOnly, both);
+		ASSERT_NE(nearOnly, farOnly);
+
+		scene.shaders()->applyRenderMaterials();
+		EXPECT_EQ(ground->getMaterial(0).MaterialType, both);
+		EXPECT_EQ(nearBox->getMaterial(0).MaterialType, nearOnly);
+		EXPECT_EQ(farBox->getMaterial(0).MaterialType, farOnly);
+		scene.shaders()->restoreMaterials();
+
+		// The same frame with every material on the program of both cascades.
+		orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
+				video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);
+		scene.shaders()->renderShadowMaps();
+		scene.shaders()->applyRenderMaterials();
+		for (const SNodeEntry& entry : scene.shaders()->getNodes())
+			for (const SMaterialEntry& material : entry.materials)
+				entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(both);
+		m_pSmgr->drawAll();
+		scene.shaders()->restoreMaterials();
+		const SPixels reference = readBackBuffer(m_pDriver);
+		m_pDriver->endScene();
+
+		ASSERT_FALSE(own.empty());
+		ASSERT_EQ(own.colors.size(), reference.colors.size());
+		s32 differing = 0;
+		for (size_t i = 0; i < own.colors.size(); ++i)
+			differing += own.colors[i] == reference.colors[i] ? 0 : 1;
+		EXPECT_EQ(differing, 0);
+		// Both boxes' tops carry their caster's shadow, so each program looked its maps up.
+		for (const core::vector3df& top : { core::vector3df(0, 20, 0), core::vector3df(0, 10, 250) })
+		{
+			EXPECT_LT(own.meanLuminance(around(scene.toScreen(top), 1)), 0.5f * litGround(scene));
+		}
+		keepFrame(m_pDriver, own, "cascade_programs_" + modeName(mode));
+
+		scene.setViewer(viewer + backwards, target + backwards);
+		scene.renderFrame();
+		scene.shaders()->applyRenderMaterials();
+		EXPECT_EQ(nearBox->getMaterial(0).MaterialType, farOnly);
+		scene.shaders()->restoreMaterials();
+	}
+}
