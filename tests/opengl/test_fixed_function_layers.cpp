@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "OrbelixEngine.h"
 #include "TestDevices.h"
 #include "TestPixels.h"
 
@@ -68,17 +67,9 @@ TEST_P(FixedFunctionLayers, AMaterialDrawnAgainLeavesTheLayersOfItsTypeOut)
 		for (u32 layer = 1; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
 			material.setTexture(layer, clear);
 	}
-	scene::ICameraSceneNode* camera = m_pSmgr->addCameraSceneNode(0, core::vector3df(0, 0, -5), core::vector3df(0, 0, 0));
-	const core::dimension2du screen = m_pDriver->getScreenSize();
-	core::matrix4 ortho;
-	ortho.buildProjectionMatrixOrthoLH(ViewHeight * screen.Width / screen.Height, ViewHeight, 0.1f, 20.0f);
-	camera->setProjectionMatrix(ortho, true);
-
-	ASSERT_TRUE(orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
-			video::SColor(255, 0, 0, 0), 1.0f, 0, video::SExposedVideoData(), 0));
-	m_pSmgr->drawAll();
-	const SPixels pixels = readBackBuffer(m_pDriver);
-	m_pDriver->endScene();
+	scene::ICameraSceneNode* camera = 0;
+	const SPixels pixels = drawOrthographicFrame(m_pSmgr, core::vector3df(0, 0, -5), ViewHeight, 20.0f, &camera);
+	ASSERT_FALSE(pixels.empty());
 
 	for (u32 i = 0; i < 2; ++i)
 	{

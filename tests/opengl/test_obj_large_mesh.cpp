@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "OrbelixEngine.h"
 #include "TestDevices.h"
 #include "TestPixels.h"
 
@@ -87,19 +86,11 @@ TEST_P(LargeObjGrid, LoadsWholeInBuffersOf16BitIndices)
 	scene::IMeshSceneNode* node = m_pSmgr->addMeshSceneNode(mesh);
 	node->setMaterialFlag(video::EMF_LIGHTING, false);
 	node->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
-	scene::ICameraSceneNode* camera = m_pSmgr->addCameraSceneNode(0, core::vector3df(0, 0, -2), core::vector3df(0, 0, 0));
 	const f32 viewHeight = 2.5f;
 	const core::dimension2du screen = m_pDriver->getScreenSize();
 	const f32 viewWidth = viewHeight * screen.Width / screen.Height;
-	core::matrix4 ortho;
-	ortho.buildProjectionMatrixOrthoLH(viewWidth, viewHeight, 0.1f, 10.0f);
-	camera->setProjectionMatrix(ortho, true);
-
-	ASSERT_TRUE(orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
-			video::SColor(255, 0, 0, 0), 1.0f, 0, video::SExposedVideoData(), 0));
-	m_pSmgr->drawAll();
-	const SPixels pixels = readBackBuffer(m_pDriver);
-	m_pDriver->endScene();
+	const SPixels pixels = drawOrthographicFrame(m_pSmgr, core::vector3df(0, 0, -2), viewHeight, 10.0f);
+	ASSERT_FALSE(pixels.empty());
 
 	const s32 halfWidth = (s32)(screen.Width * 2.0f / viewWidth / 2);
 	const s32 halfHeight = (s32)(screen.Height * 2.0f / viewHeight / 2);

@@ -69,6 +69,17 @@ f32 litGround(const CShadowTestScene& scene)
 	return 200.0f * (0.35f + 0.65f * scene.shaders()->getCallback()->getLight().Y);
 }
 
+//! The grate of the cut-out tests: 40 units wide over x = -50 to -10, four
+//! stripes of 10 units alternating between bar and hole.
+const int GrateStripes = 4;
+
+//! Brightness of the ground under the middle of each of the grate's stripes.
+void measureGrateShadow(const CShadowTestScene& scene, const SPixels& frame, f32* stripes)
+{
+	for (int i = 0; i < GrateStripes; ++i)
+		stripes[i] = frame.meanLuminance(around(scene.toScreen(core::vector3df(-45.0f + 10.0f * i, 0, 0)), 1));
+}
+
 std::string modeName(EShadowMode mode)
 {
 	return "mode" + std::to_string(static_cast<int>(mode));
@@ -260,7 +271,7 @@ TEST_F(OpenGLTest, AlphaChannelCastersShadowByTheirTexture)
 		CShadowTestScene scene(m_pDevice, mode, ESQ_LOMID);
 		scene.registerNode(scene.addGround(2000.0f));
 		scene.registerNode(scene.addPane(40.0f, core::vector3df(-30, 30, 0),
-				scene.makeStripes("grate", 4, video::SColor(255, 90, 60, 30))));
+				scene.makeStripes("grate", GrateStripes, video::SColor(255, 90, 60, 30))));
 		scene.registerNode(scene.addPane(20.0f, core::vector3df(30, 30, 0),
 				scene.makeTexture("red glass", video::SColor(128, 255, 0, 0))));
 		scene.shaders()->initLightCameras();
@@ -270,10 +281,9 @@ TEST_F(OpenGLTest, AlphaChannelCastersShadowByTheirTexture)
 		const f32 open = frame.meanLuminance(around(scene.toScreen(core::vector3df(0, 0, 0)), 3));
 
 		// The grate's four stripes, 10 units each, alternate between bar and hole.
-		f32 stripes[4];
-		for (int i = 0; i < 4; ++i)
-			stripes[i] = frame.meanLuminance(around(scene.toScreen(core::vector3df(-45.0f + 10.0f * i, 0, 0)), 1));
-		for (int i = 0; i < 4; ++i)
+		f32 stripes[GrateStripes];
+		measureGrateShadow(scene, frame, stripes);
+		for (int i = 0; i < GrateStripes; ++i)
 		{
 			const bool bar = stripes[i] < stripes[i ^ 1];
 			if (mode == ESM_SOLID)
@@ -304,7 +314,7 @@ TEST_F(OpenGLTest, OpaqueCastersCutOutByTheirTextureAndPlainOnesCastWhole)
 	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_LOMID);
 	scene.registerNode(scene.addGround(2000.0f));
 	scene::IMeshSceneNode* grate = scene.addPane(40.0f, core::vector3df(-30, 30, 0),
-			scene.makeStripes("opaque grate", 4, video::SColor(255, 90, 60, 30)));
+			scene.makeStripes("opaque grate", GrateStripes, video::SColor(255, 90, 60, 30)));
 	grate->setMaterialType(video::EMT_SOLID);
 	scene.registerNode(grate);
 	scene::IMeshSceneNode* box = scene.addBox(10.0f, core::vector3df(30, 30, 0));
@@ -319,11 +329,10 @@ TEST_F(OpenGLTest, OpaqueCastersCutOutByTheirTextureAndPlainOnesCastWhole)
 	const SPixels frame = scene.renderFrame();
 	const f32 open = frame.meanLuminance(around(scene.toScreen(core::vector3df(0, 0, 0)), 3));
 
-	f32 stripes[4];
-	for (int i = 0; i < 4; ++i)
-		stripes[i] = frame.meanLuminance(around(scene.toScreen(core::vector3df(-45.0f + 10.0f * i, 0, 0)), 1));
+	f32 stripes[GrateStripes];
+	measureGrateShadow(scene, frame, stripes);
 	int bars = 0;
-	for (int i = 0; i < 4; ++i)
+	for (int i = 0; i < GrateStripes; ++i)
 	{
 		const bool bar = stripes[i] < stripes[i ^ 1];
 		bars += bar ? 1 : 0;

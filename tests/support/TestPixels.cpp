@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <algorithm>
 
+#include "OrbelixEngine.h"
+
 using namespace irr;
 
 f32 luminance(video::SColor color)
@@ -87,5 +89,27 @@ SPixels readTexture(video::IVideoDriver* driver, video::ITexture* texture)
 		for (u32 x = 0; x < size.Width; ++x)
 			pixels.colors[y * size.Width + x] = image->getPixel(x, y);
 	image->drop();
+	return pixels;
+}
+
+SPixels drawOrthographicFrame(scene::ISceneManager* smgr, const core::vector3df& position, f32 viewHeight,
+		f32 farPlane, scene::ICameraSceneNode** camera)
+{
+	video::IVideoDriver* driver = smgr->getVideoDriver();
+	scene::ICameraSceneNode* view = smgr->addCameraSceneNode(0, position, core::vector3df(0, 0, 0));
+	const core::dimension2du screen = driver->getScreenSize();
+	core::matrix4 ortho;
+	ortho.buildProjectionMatrixOrthoLH(viewHeight * screen.Width / screen.Height, viewHeight, 0.1f, farPlane);
+	view->setProjectionMatrix(ortho, true);
+	if (camera)
+		*camera = view;
+
+	SPixels pixels;
+	if (!orbelix::engine::beginScene(driver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
+				video::SColor(255, 0, 0, 0), 1.0f, 0, video::SExposedVideoData(), 0))
+		return pixels;
+	smgr->drawAll();
+	pixels = readBackBuffer(driver);
+	driver->endScene();
 	return pixels;
 }

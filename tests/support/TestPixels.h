@@ -27,6 +27,13 @@ struct SPixels
 //! The back buffer of the current frame (call between beginScene and endScene).
 SPixels readBackBuffer(irr::video::IVideoDriver* driver);
 
+//! Draws the scene manager's scene once, on black, through a new camera at
+//! position looking at the origin with an orthographic view viewHeight
+//! units high (the window's aspect), and reads the frame back; the camera
+//! is left in the scene (the scene manager's) and given through camera.
+SPixels drawOrthographicFrame(irr::scene::ISceneManager* smgr, const irr::core::vector3df& position,
+		irr::f32 viewHeight, irr::f32 farPlane, irr::scene::ICameraSceneNode** camera = 0);
+
 //! A render-target (or any) texture, through the driver's createImage.
 SPixels readTexture(irr::video::IVideoDriver* driver, irr::video::ITexture* texture);
 
