@@ -1,8 +1,9 @@
 // The shader manager's set-up: shadow-map render targets, light cameras and
 // the registry of shadowed materials. The per-frame pass is in
-// COrbelixShadowPass.cpp.
+// COrbelixShadowPass.cpp, the main draw's materials in COrbelixMainDraw.cpp.
 #include "COrbelixShaders.h"
 
+#include "CCascadeSplitNode.h"
 #include "MaterialCutOut.h"
 #include "ShadowConstants.h"
 
@@ -54,6 +55,10 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pActiveCamera(0),
 	m_pCallback(0),
 	m_pBuilder(0),
+	m_uSplitNodesUsed(0),
+	m_bSplitsAcrossCascades(true),
+	m_uClipPlanes(static_cast<u32>(core::max_(
+			device->getVideoDriver()->getDriverAttributes().getAttributeAsInt("MaxUserClipPlanes"), 0))),
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
@@ -72,6 +77,11 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 
 COrbelixShaders::~COrbelixShaders()
 {
+	for (CCascadeSplitNode* split : m_vSplitNodes)
+	{
+		split->remove();
+		split->drop();
+	}
 	if (m_pCallback)
 		m_pCallback->drop();
 	delete m_pBuilder;

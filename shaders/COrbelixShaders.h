@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "COrbelixShaderCallback.h"
+#include "CascadeRegions.h"
 
 namespace orbelix
 {
 namespace shaders
 {
+
+class CCascadeSplitNode;
 
 //! Number of shadow maps each light camera renders.
 enum EShadowMode
@@ -91,8 +94,20 @@ public:
 	//! Whether renderShadowMaps ends by clearing the frame buffer (to opaque
 	//! black): whenever it draws maps.
 	bool clearsFrameBuffer() const { return m_eDrawnMode != ESM_OFF; }
+	//! Before the main draw: each registered material on its scene program
+	//! for the mode and cascades (or the overlay's); nodes lying across the
+	//! near map's edge are hidden and drawn in parts by the split node.
 	void applyRenderMaterials();
+	//! After it: the materials' own types, the nodes' own visibility.
 	void restoreMaterials();
+	//! Whether the main draw splits nodes across the cascades' regions
+	//! (on by default; off, such a node draws whole with both cascades).
+	void setSplitsAcrossCascades(bool splits) { m_bSplitsAcrossCascades = splits; }
+	//! The nodes the main draw splits, between applyRenderMaterials and
+	//! restoreMaterials, and the regions their parts are clipped to.
+	irr::u32 getSplitNodeCount() const { return m_uSplitNodesUsed; }
+	CCascadeSplitNode* getSplitNode(irr::u32 index) const { return m_vSplitNodes[index]; }
+	const std::vector<SCascadeRegion>& getCascadeRegions() const { return m_vRegions; }
 	//! The cascades that can shade a registered material in the main draw,
 	//! from its world box in the light cameras' views as the last pass
 	//! placed them (ESC_BOTH in mode Off).
@@ -157,6 +172,14 @@ private:
 	//! Registered types that a rebuild changed take their new values.
 	void retypeMaterials(const COrbelixShaderCallback::TRetypes& retypes);
 
+	// The main draw's materials (COrbelixMainDraw.cpp).
+	//! Detaches the split nodes; true if this frame may split nodes.
+	bool beginSplit();
+	//! Hands a node over to a split node where that saves lookups.
+	void splitAcrossCascades(SNodeEntry& entry);
+	//! Takes the split nodes out of the scene, each drawing nothing.
+	void detachSplitNodes();
+
 	// The shadow pass (COrbelixShadowPass.cpp).
 	void updateLightCamera(irr::scene::ICameraSceneNode* lightCamera, irr::f32 range);
 	void renderCascade(irr::s32 pass, irr::scene::ICameraSceneNode* lightCamera, EShadowMap solidMap);
@@ -179,6 +202,15 @@ private:
 	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
 	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
 	CShaderProgramBuilder* m_pBuilder;             // ours
+	//! The regions of the current main draw.
+	std::vector<SCascadeRegion> m_vRegions;
+	//! Ours: one reference each; the scene's root holds one more while a
+	//! node is attached, for the main draw. The first m_uSplitNodesUsed are.
+	std::vector<CCascadeSplitNode*> m_vSplitNodes;
+	irr::u32 m_uSplitNodesUsed;
+	bool m_bSplitsAcrossCascades;
+	//! User clip planes the driver offers.
+	irr::u32 m_uClipPlanes;
 	EShadowMode m_eMode;
 	//! m_eMode, or lower where the driver refused a map the mode needs: the
 	//! pass draws and the programs sample only maps that exist.

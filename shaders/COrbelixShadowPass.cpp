@@ -1,5 +1,5 @@
-// The per-frame shadow pass: fit the light cameras to the viewer, draw the
-// registered nodes into the shadow maps, and frame the main draw.
+// The per-frame shadow pass: fit the light cameras to the viewer and draw
+// the registered nodes into the shadow maps.
 #include "COrbelixShaders.h"
 
 #include <cfloat>
@@ -77,62 +77,6 @@ core::recti findFootprint(const core::matrix4& toClip, const core::vector3df* co
 		pixels[axis + 2] = core::clamp(static_cast<s32>(std::ceil(to)) + FootprintMargin, 0, side);
 	}
 	return core::recti(pixels[0], pixels[1], pixels[2], pixels[3]);
-}
-
-//! Map coordinates (0 to 1) by which a box must clear a region's edge: a
-//! fragment's light position, interpolated across its triangle, may stray
-//! past the triangle's corners by rounding.
-const f32 RegionMargin = 1e-4f;
-
-//! Where the eight corners of a box lie in a light camera's view: every one
-//! inside the map's part within band of its edges, and every one beyond one
-//! edge of the map (or of its depth range). The cameras are orthographic, so
-//! every point of the box lies between its corners.
-struct SBoxInMap
-{
-	bool inside;
-	bool outside;
-};
-
-SBoxInMap placeBox(const core::matrix4& toClip, const core::vector3df* corners, f32 band)
-{
-	SBoxInMap place = { true, false };
-	// Per map axis (x, y, depth): corners below 0, above 1.
-	s32 below[3] = { 0, 0, 0 };
-	s32 above[3] = { 0, 0, 0 };
-	for (s32 i = 0; i < 8; ++i)
-	{
-		f32 clip[4] = { corners[i].X, corners[i].Y, corners[i].Z, 1.0f };
-		toClip.multiplyWith1x4Matrix(clip);
-		const f32 coord[3] = { clip[0] / clip[3] * 0.5f + 0.5f, clip[1] / clip[3] * 0.5f + 0.5f, clip[2] / clip[3] };
-		for (s32 axis = 0; axis < 3; ++axis)
-		{
-			const f32 edge = axis < 2 ? band : 0.0f;
-			place.inside = place.inside && coord[axis] >= edge + RegionMargin && coord[axis] <= 1.0f - edge - RegionMargin;
-			below[axis] += coord[axis] < -RegionMargin ? 1 : 0;
-			above[axis] += coord[axis] > 1.0f + RegionMargin ? 1 : 0;
-		}
-	}
-	for (s32 axis = 0; axis < 3; ++axis)
-		place.outside = place.outside || below[axis] == 8 || above[axis] == 8;
-	return place;
-}
-
-//! The world box of what one material of a node draws: its mesh buffer's
-//! for a mesh node, the whole node's otherwise.
-core::aabbox3df findMaterialBox(scene::ISceneNode* node, u32 materialIndex)
-{
-	if (node->getType() == scene::ESNT_MESH)
-	{
-		const scene::IMesh* mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
-		if (mesh && materialIndex < mesh->getMeshBufferCount())
-		{
-			core::aabbox3df box = mesh->getMeshBuffer(materialIndex)->getBoundingBox();
-			node->getAbsoluteTransformation().transformBoxEx(box);
-			return box;
-		}
-	}
-	return node->getTransformedBoundingBox();
 }
 
 //! Half the depth of the window a depth map is shown over, in ranges of its
@@ -330,52 +274,6 @@ bool COrbelixShaders::drawsInto(const SNodeEntry& entry) const
 			return true;
 	}
 	return false;
-}
-
-// The scene programs built for the mode drawn and for the cascades that can
-// shade each material where it lies: they hold no lookup of a map that mode
-// leaves unread, nor of a cascade whose weight is 0 all over the material.
-// An overlay has programs of its own, over both cascades.
-void COrbelixShaders::applyRenderMaterials()
-{
-	showRegisteredNodes();
-	for (SNodeEntry& entry : m_vNodes)
-	{
-		for (const SMaterialEntry& material : entry.materials)
-		{
-			const EShadowCascades cascades = findCascades(entry.node, material.materialIndex);
-			// A program the engine could not build at all (no GLSL): the
-			// material draws as it came.
-			s32 drawn = m_eOverlay != ESO_NONE ? m_pCallback->getOverlayMaterial(material.renderType, m_eOverlay)
-					: m_pCallback->getDrawnMaterial(material.renderType, m_eDrawnMode, cascades);
-			if (drawn < 0)
-				drawn = material.initialType;
-			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(drawn);
-		}
-	}
-}
-
-EShadowCascades COrbelixShaders::findCascades(scene::ISceneNode* node, u32 materialIndex) const
-{
-	if (m_eDrawnMode == ESM_OFF || !m_pLightCamNear || !m_pLightCamFar)
-		return ESC_BOTH;
-	core::vector3df corners[8];
-	findMaterialBox(node, materialIndex).getEdges(corners);
-	const SBoxInMap nearPlace = placeBox(m_pLightCamNear->getProjectionMatrix() * m_pLightCamNear->getViewMatrix(),
-			corners, NearBlendBand);
-	if (nearPlace.inside)
-		return ESC_NEAR;
-	if (!nearPlace.outside)
-		return ESC_BOTH;
-	const SBoxInMap farPlace = placeBox(m_pLightCamFar->getProjectionMatrix() * m_pLightCamFar->getViewMatrix(),
-			corners, 0.0f);
-	return farPlace.outside ? ESC_NONE : ESC_FAR;
-}
-
-void COrbelixShaders::restoreMaterials()
-{
-	showRegisteredNodes();
-	setMaterialTypes(&SMaterialEntry::initialType);
 }
 
 void COrbelixShaders::showRegisteredNodes()

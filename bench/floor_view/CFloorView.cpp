@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CCascadeSplitNode.h"
 #include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 
@@ -162,6 +163,16 @@ void CFloorView::drawScene(scene::ISceneManager* smgr, shaders::EShadowMode mode
 			const s32 type = floor != -1 ? floor
 					: m_pShaders->getCallback()->getDrawnMaterial(material.renderType, mode, cascades);
 			entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(type);
+		}
+	}
+	// The parts of split nodes: each region's floor.
+	for (u32 i = 0; i < m_pShaders->getSplitNodeCount(); ++i)
+	{
+		for (shaders::CCascadeSplitNode::SPart& part : m_pShaders->getSplitNode(i)->getParts())
+		{
+			const s32 floor = findProgram(part.renderType, mode, m_pShaders->getCascadeRegions()[part.region].cascades);
+			if (floor != -1)
+				part.type = floor;
 		}
 	}
 	smgr->drawAll();

@@ -8,10 +8,14 @@
 //           mLightMatrix     near light camera's projection x view x world
 //           mLightMatrixFar  far light camera's projection x view x world
 //           iRttSize         side of the shadow maps in pixels
+//           gl_ModelViewMatrix  the engine's view x world
 // Define:   SHADOW_MODE, as in orbelix_shader_solid.frag (TEXTURE_COUNT
 //           and CASCADES, inserted with it, are the fragment stage's only)
-// Writes:   gl_Position; for the fragment stage the normal, both texture
-//           coordinates and the vertex colour; and, for the shadow lookups
+// Writes:   gl_Position; gl_ClipVertex, the point in eye space, for the
+//           clip planes with which the main draw cuts a node lying across
+//           the near map's edge into parts drawn by different builds; for
+//           the fragment stage the normal, both texture coordinates and the
+//           vertex colour; and, for the shadow lookups
 //           (SHADOW_MODE 1 and up), the point in both light cameras' clip
 //           space and the depth a surface at 45 degrees to the light gains
 //           across one texel of each cascade.
@@ -56,6 +60,7 @@ mat3 normalTransform(mat3 world)
 void main()
 {
 	gl_Position = mWorldViewProj * gl_Vertex;
+	gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;
 	vNormal = normalTransform(mat3(mWorld[0].xyz, mWorld[1].xyz, mWorld[2].xyz)) * gl_Normal;
 #if SHADOW_MODE >= 1
 	vNearPosition = mLightMatrix * gl_Vertex;
