@@ -21,7 +21,11 @@ const f32 Inner = 1.0f - 2.0f * NearBlendBand;
 //! How far each region is shrunk (near, far) or grown (both) past its
 //! edge: more than the rounding of a position interpolated across a
 //! clipped triangle, so the near and far builds only see points where
-//! they are exact, and the regions of both cover the seams.
+//! they are exact, and the regions of both cover the seams. No two regions
+//! merely touch: OpenGL cuts a triangle at a plane from the vertex outside
+//! it, so two regions on either side of one plane would cut the same edge
+//! from its two ends, and the rounding of the two cuts can leave a pixel
+//! between them.
 const f32 Overlap = 1e-3f;
 const f32 Grown = 2.0f * Overlap;
 
@@ -38,8 +42,8 @@ const SRegionBounds RegionBounds[] = {
 	// Beyond each side of the near map.
 	{ ESC_FAR, { 1.0f + Overlap, -Open, -Open }, { Open, Open, Open } },
 	{ ESC_FAR, { -Open, -Open, -Open }, { -1.0f - Overlap, Open, Open } },
-	{ ESC_FAR, { -1.0f - Overlap, 1.0f + Overlap, -Open }, { 1.0f + Overlap, Open, Open } },
-	{ ESC_FAR, { -1.0f - Overlap, -Open, -Open }, { 1.0f + Overlap, -1.0f - Overlap, Open } },
+	{ ESC_FAR, { -1.0f - Grown, 1.0f + Overlap, -Open }, { 1.0f + Grown, Open, Open } },
+	{ ESC_FAR, { -1.0f - Grown, -Open, -Open }, { 1.0f + Grown, -1.0f - Overlap, Open } },
 	// The blend band as four strips, and the inner region beyond the depth range.
 	{ ESC_BOTH, { Inner - Grown, -1.0f - Grown, -Open }, { 1.0f + Grown, 1.0f + Grown, Open } },
 	{ ESC_BOTH, { -1.0f - Grown, -1.0f - Grown, -Open }, { -Inner + Grown, 1.0f + Grown, Open } },

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "CCascadeSplitNode.h"
 #include "OrbelixEngine.h"
 
+#include "ShadowConstants.h"
 #include "ShadowTestScene.h"
 #include "TestDevices.h"
 
@@ -537,5 +540,89 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		scene.shaders()->applyRenderMaterials();
 		EXPECT_EQ(nearBox->getMaterial(0).MaterialType, farOnly);
 		scene.shaders()->restoreMaterials();
+	}
+}
+
+TEST_F(OpenGLTest, AGroundAcrossTheNearMapsEdgeDrawsInPartsWithEachRegionsProgramAndTheSamePicture)
+{
+	// The ground reaches from under the viewer to far beyond the near map:
+	// the main draw hides it and draws it in parts clipped to the cascades'
+	// regions, the inner one with the near lookups only, those beyond the
+	// near map with the far ones only, the band with both; afterwards the
+	// ground is back and nothing is left in the scene. The frame is the one
+	// the ground drawn whole gives, but for the last bit of a position
+	// interpolated across a clipped triangle. An overlay splits nothing.
+	const core::vector3df viewer(0, 80, -150);
+	const core::vector3df target(0, 0, 150);
+	for (EShadowMode mode : { ESM_SOLID, ESM_SOLID_TRANSPARENT, ESM_TRANSPARENT_COLOR })
+	{
+		SCOPED_TRACE(modeName(mode));
+		CShadowTestScene scene(m_pDevice, mode, ESQ_LOW);
+		scene::IMeshSceneNode* ground = scene.addGround(4000.0f);
+		scene.registerNode(ground);
+		scene.shaders()->initLightCameras();
+		scene.shaders()->setLightDirection(Overhead);
+		scene.setViewer(viewer, target);
+		scene.renderFrame();
+		// Casters over the inner region, the blend band and beyond the near
+		// map, the far one large enough for its shadow to show far away.
+		const f32 bandZ = firstGroundZ(scene.shaders()->getLightCameraNear(), 0.0f, 0.0f, 0.5f * NearBlendBand);
+		const core::vector3df shaded[] = { core::vector3df(-50, 0, 0), core::vector3df(0, 0, bandZ), core::vector3df(-60, 0, 250) };
+		const f32 casterSides[] = { 16.0f, 16.0f, 40.0f };
+		for (int i = 0; i < 3; ++i)
+			scene.registerNode(scene.addBox(casterSides[i], shaded[i] + core::vector3df(0, 40, 0)));
+		const io::path glass = core::stringc("split-glass-") + core::stringc(static_cast<s32>(mode));
+		scene.registerNode(scene.addPane(30.0f, core::vector3df(40, 20, bandZ), scene.makeTexture(glass, video::SColor(128, 255, 64, 0))));
+		const SPixels split = scene.renderFrame();
+
+		const s32 full = scene.shaders()->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
+		const COrbelixShaderCallback* callback = scene.shaders()->getCallback();
+		const size_t rootChildren = m_pSmgr->getRootSceneNode()->getChildren().size();
+		scene.shaders()->applyRenderMaterials();
+		ASSERT_EQ(scene.shaders()->getSplitNodeCount(), 1u);
+		const CCascadeSplitNode* splitNode = scene.shaders()->getSplitNode(0);
+		EXPECT_EQ(splitNode->getNode(), ground);
+		EXPECT_FALSE(ground->isVisible());
+		std::set<s32> partTypes;
+		for (const CCascadeSplitNode::SPart& part : splitNode->getParts())
+			partTypes.insert(part.type);
+		const std::set<s32> regionTypes = { callback->getDrawnMaterial(full, mode, ESC_NEAR),
+			callback->getDrawnMaterial(full, mode, ESC_FAR), callback->getDrawnMaterial(full, mode, ESC_BOTH) };
+		EXPECT_EQ(partTypes, regionTypes);
+		scene.shaders()->restoreMaterials();
+		EXPECT_TRUE(ground->isVisible());
+		EXPECT_EQ(m_pSmgr->getRootSceneNode()->getChildren().size(), rootChildren);
+
+		scene.shaders()->setSplitsAcrossCascades(false);
+		const SPixels whole = scene.renderFrame();
+		ASSERT_FALSE(split.empty());
+		ASSERT_EQ(split.colors.size(), whole.colors.size());
+		size_t differing = 0;
+		s32 largest = 0;
+		for (size_t i = 0; i < split.colors.size(); ++i)
+		{
+			const video::SColor a = split.colors[i];
+			const video::SColor b = whole.colors[i];
+			const s32 delta = std::max(std::max(std::abs(s32(a.getRed()) - s32(b.getRed())),
+					std::abs(s32(a.getGreen()) - s32(b.getGreen()))), std::abs(s32(a.getBlue()) - s32(b.getBlue())));
+			differing += delta > 0 ? 1 : 0;
+			largest = std::max(largest, delta);
+		}
+		EXPECT_LE(largest, 1);
+		EXPECT_LE(differing, split.colors.size() / 10000);
+		// Every part looked its maps up: the ground is shaded under each caster.
+		for (const core::vector3df& under : shaded)
+		{
+			EXPECT_LT(split.meanLuminance(around(scene.toScreen(under), 1)), 0.5f * litGround(scene));
+		}
+		keepFrame(m_pDriver, split, "cascade_split_" + modeName(mode));
+
+		scene.shaders()->setSplitsAcrossCascades(true);
+		scene.shaders()->setOverlay(ESO_CASCADES);
+		scene.shaders()->applyRenderMaterials();
+		EXPECT_EQ(scene.shaders()->getSplitNodeCount(), 0u);
+		scene.shaders()->restoreMaterials();
+		// The next mode's ground would lie in this one's plane.
+		m_pSmgr->clear();
 	}
 }
