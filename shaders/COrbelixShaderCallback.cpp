@@ -244,21 +244,23 @@ s32 COrbelixShaderCallback::findSceneMaterial(s32 materialType) const
 	return -1;
 }
 
-bool COrbelixShaderCallback::areCascadeProgramsPending(s32 materialType) const
+bool COrbelixShaderCallback::areCascadeProgramsPending(s32 materialType, s32 mode) const
 {
 	const s32 material = findSceneMaterial(materialType);
-	return material != -1 && !m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + FIRST_CASCADE_KIND].tried;
+	if (material == -1 || mode < LowestShadowedMode || mode >= LowestShadowedMode + SHADOWED_MODE_COUNT)
+		return false;
+	return !m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + getCascadeKind(mode, ESC_NEAR)].tried;
 }
 
-bool COrbelixShaderCallback::buildCascadePrograms(CShaderProgramBuilder& builder, s32 materialType)
+bool COrbelixShaderCallback::buildCascadePrograms(CShaderProgramBuilder& builder, s32 materialType, s32 mode)
 {
-	if (!areCascadeProgramsPending(materialType))
+	if (!areCascadeProgramsPending(materialType, mode))
 		return false;
 	const s32 material = findSceneMaterial(materialType);
 	TRetypes retypes;
-	for (s32 kind = FIRST_CASCADE_KIND; kind < VARIANT_KIND_COUNT; ++kind)
+	for (EShadowCascades cascades : { ESC_NEAR, ESC_FAR })
 	{
-		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kind;
+		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + getCascadeKind(mode, cascades);
 		builder.build(m_aPrograms[index], this, true);
 		takeProgram(index, -1, retypes);
 	}

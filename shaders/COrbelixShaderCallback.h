@@ -66,17 +66,18 @@ public:
 	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
 	//! taken or not; one for each overlay; and for each mode with shadows
 	//! one with the near cascade's lookups only and one with the far one's,
-	//! which are built once a material of that type is registered
+	//! which are built once a material of that type is drawn in that mode
 	//! (buildCascadePrograms). Call once, after createMaterials. Where one
 	//! fails, its mode draws the named program.
 	void createModeVariants(CShaderProgramBuilder& builder);
-	//! Builds a scene material type's cascade programs if they were never
-	//! tried: a scene uses few of the scene materials, and each program
-	//! built holds driver memory. Call inside a round of the builder. True
-	//! if any build was tried; false for any other type.
-	bool buildCascadePrograms(CShaderProgramBuilder& builder, irr::s32 materialType);
+	//! Builds a scene material type's cascade programs for a mode (1 to 3)
+	//! if they were never tried: a scene uses few of the scene materials,
+	//! a session often one mode, and each program built holds driver
+	//! memory. Call inside a round of the builder. True if any build was
+	//! tried; false for any other type or mode.
+	bool buildCascadePrograms(CShaderProgramBuilder& builder, irr::s32 materialType, irr::s32 mode);
 	//! Whether buildCascadePrograms would try a build.
-	bool areCascadeProgramsPending(irr::s32 materialType) const;
+	bool areCascadeProgramsPending(irr::s32 materialType, irr::s32 mode) const;
 	//! Builds again every program whose files changed (all: every program),
 	//! inside a round of the builder. A program that fails stays as it was.
 	//! Types that changed are added to retypes. True if any program changed.

@@ -127,8 +127,30 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
 	bindRegisteredShadowMaps();
+	buildCascadePrograms();
 
 	m_pCallback->setRttSize(side);
+}
+
+// In one round: a mode's first frame then draws with them, as a registered
+// material's first frame does.
+void COrbelixShaders::buildCascadePrograms()
+{
+	bool building = false;
+	for (const SNodeEntry& entry : m_vNodes)
+	{
+		for (const SMaterialEntry& material : entry.materials)
+		{
+			if (!m_pCallback->areCascadeProgramsPending(material.renderType, m_eDrawnMode))
+				continue;
+			if (!building)
+				m_pBuilder->beginRound();
+			building = true;
+			m_pCallback->buildCascadePrograms(*m_pBuilder, material.renderType, m_eDrawnMode);
+		}
+	}
+	if (building)
+		m_pBuilder->endRound();
 }
 
 void COrbelixShaders::removeShadowMaps()
@@ -274,10 +296,10 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		types.solidMapType = getShaderMaterial(ESHM_DEPTH_NO);
 
 	types.initialType = material.MaterialType;
-	if (m_pCallback->areCascadeProgramsPending(renderMaterial))
+	if (m_pCallback->areCascadeProgramsPending(renderMaterial, m_eDrawnMode))
 	{
 		m_pBuilder->beginRound();
-		m_pCallback->buildCascadePrograms(*m_pBuilder, renderMaterial);
+		m_pCallback->buildCascadePrograms(*m_pBuilder, renderMaterial, m_eDrawnMode);
 		m_pBuilder->endRound();
 	}
 	for (SMaterialEntry& registered : entry->materials)

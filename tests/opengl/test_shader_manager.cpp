@@ -418,3 +418,37 @@ TEST_F(OpenGLTest, ShadowPassFitsBothLightCamerasToTheViewer)
 	EXPECT_EQ(m_pSmgr->getActiveCamera(), viewer);
 	EXPECT_EQ(shaders->getCallback()->getRenderPass(), 0);
 }
+
+TEST_F(OpenGLTest, AModesCascadeProgramsAreBuiltOnceARegisteredTypeIsDrawnInIt)
+{
+	// Each program built holds driver memory: a type gets the near and far
+	// programs of the modes it is drawn in, from the registration in the
+	// mode drawn or from the change to a mode; a type no node registers,
+	// and a mode never chosen, get none (they would draw with the program
+	// of both cascades).
+	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_POOR);
+	COrbelixShaders* shaders = scene.shaders();
+	const COrbelixShaderCallback* callback = shaders->getCallback();
+	const s32 one = shaders->getShaderMaterial(ESHM_SOLID_ONE_TEXTURE);
+	const s32 two = shaders->getShaderMaterial(ESHM_SOLID_TWO_TEXTURES);
+	auto built = [callback](s32 type, s32 mode) {
+		const s32 nearOnly = callback->getDrawnMaterial(type, mode, ESC_NEAR);
+		const s32 farOnly = callback->getDrawnMaterial(type, mode, ESC_FAR);
+		const s32 both = callback->getDrawnMaterial(type, mode, ESC_BOTH);
+		return nearOnly != both && farOnly != both && nearOnly != farOnly;
+	};
+	EXPECT_FALSE(built(one, ESM_SOLID));
+
+	scene.registerNode(scene.addBox(10.0f, core::vector3df(0, 0, 0)));
+	EXPECT_TRUE(built(one, ESM_SOLID));
+	for (s32 mode : { ESM_SOLID_TRANSPARENT, ESM_TRANSPARENT_COLOR })
+		EXPECT_FALSE(built(one, mode)) << mode;
+
+	shaders->setShadowMode(ESM_TRANSPARENT_COLOR, ESQ_POOR);
+	EXPECT_TRUE(built(one, ESM_TRANSPARENT_COLOR));
+	EXPECT_FALSE(built(one, ESM_SOLID_TRANSPARENT));
+	EXPECT_NE(callback->getDrawnMaterial(one, ESM_TRANSPARENT_COLOR, ESC_NEAR), callback->getDrawnMaterial(one, ESM_SOLID, ESC_NEAR));
+	shaders->setShadowMode(ESM_OFF, ESQ_POOR);
+	for (s32 mode : { ESM_SOLID, ESM_SOLID_TRANSPARENT, ESM_TRANSPARENT_COLOR })
+		EXPECT_FALSE(built(two, mode)) << mode;
+}
