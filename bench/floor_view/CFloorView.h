@@ -2,7 +2,8 @@
 // with the scene programs' early-exit version at its best (orbelix_floor_view.frag:
 // four lookups per map and cascade instead of nine), from the same
 // viewer, light cameras and maps, each material with the cascades the main
-// draw gives it. Its own constant callback feeds those
+// draw gives it, and a node the main draw splits across the cascades'
+// regions in the same parts. Its own constant callback feeds those
 // programs, reading the shader manager's light cameras.
 #ifndef ORBELIX_BENCH_C_FLOOR_VIEW_H
 #define ORBELIX_BENCH_C_FLOOR_VIEW_H
@@ -26,10 +27,10 @@ public:
 	//! cascades looked up; false if any failed (the engine's log says why).
 	bool createPrograms(irr::io::IFileSystem* fileSystem);
 
-	//! The scene manager's drawAll with every registered scene material on
-	//! its floor program for the mode and its cascades, the other registered
-	//! materials (and those no map shades) as the main draw has them;
-	//! afterwards the materials carry their own types.
+	//! The scene manager's drawAll with every registered scene material (and
+	//! every part of a split node) on its floor program for the mode and its
+	//! cascades, the other registered materials (and those no map shades) as
+	//! the main draw has them; afterwards the materials carry their own types.
 	void drawScene(irr::scene::ISceneManager* smgr, shaders::EShadowMode mode);
 
 	virtual void OnSetMaterial(const irr::video::SMaterial& material);
