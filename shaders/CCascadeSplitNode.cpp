@@ -50,6 +50,8 @@ void CCascadeSplitNode::drawBuffer(u32 index) const
 {
 	video::IVideoDriver* driver = SceneManager->getVideoDriver();
 	scene::IMeshBuffer* buffer = m_pNode->getMesh()->getMeshBuffer(index);
+	if (!buffer)
+		return;
 	video::SMaterial& material = m_pNode->getMaterial(index);
 	bool split = false;
 	for (const SPart& part : m_vParts)
