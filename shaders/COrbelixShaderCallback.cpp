@@ -113,9 +113,8 @@ void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 	}
 }
 
-void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
+void COrbelixShaderCallback::describeVariants()
 {
-	TRetypes retypes;
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
 		if (source.material > ESHM_TRANSPARENT)
@@ -136,10 +135,6 @@ void COrbelixShaderCallback::createModeVariants(CShaderProgramBuilder& builder)
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
 			program.cascades = cascades;
-			if (isCascadeProgram(index))
-				continue;
-			builder.build(program, this, true);
-			takeProgram(index, -1, retypes);
 		}
 	}
 }
@@ -151,8 +146,8 @@ bool COrbelixShaderCallback::rebuildPrograms(CShaderProgramBuilder& builder, boo
 	{
 		SShaderProgram& program = m_aPrograms[i];
 		m_abRebuilt[i] = false;
-		// A cascade program nothing asked for stays unbuilt.
-		if (!program.vertexFile || (isCascadeProgram(i) && !program.tried))
+		// A variant nothing asked for stays unbuilt.
+		if (!program.vertexFile || (i >= ESHM_COUNT && !program.tried))
 			continue;
 		const s32 oldType = program.type;
 		if (!builder.build(program, this, all))
@@ -229,11 +224,6 @@ s32 COrbelixShaderCallback::findVariantKind(s32 mode, EShadowCascades cascades)
 	return mode < VARIANT_MODE_COUNT ? mode : -1;
 }
 
-bool COrbelixShaderCallback::isCascadeProgram(s32 program)
-{
-	return program >= ESHM_COUNT && (program - ESHM_COUNT) % VARIANT_KIND_COUNT >= FIRST_CASCADE_KIND;
-}
-
 s32 COrbelixShaderCallback::findSceneMaterial(s32 materialType) const
 {
 	for (s32 material = 0; material < SCENE_MATERIAL_COUNT; ++material)
@@ -244,23 +234,50 @@ s32 COrbelixShaderCallback::findSceneMaterial(s32 materialType) const
 	return -1;
 }
 
-bool COrbelixShaderCallback::areCascadeProgramsPending(s32 materialType, s32 mode) const
+s32 COrbelixShaderCallback::findKindsInUse(s32 mode, EShadowOverlay overlay, s32* kinds)
 {
-	const s32 material = findSceneMaterial(materialType);
-	if (material == -1 || mode < LowestShadowedMode || mode >= LowestShadowedMode + SHADOWED_MODE_COUNT)
-		return false;
-	return !m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + getCascadeKind(mode, ESC_NEAR)].tried;
+	s32 count = 0;
+	kinds[count++] = 0;
+	if (mode > 0 && mode < VARIANT_MODE_COUNT)
+		kinds[count++] = mode;
+	if (overlay > ESO_NONE && overlay < ESO_COUNT)
+		kinds[count++] = VARIANT_MODE_COUNT + overlay - 1;
+	if (mode >= LowestShadowedMode && mode < LowestShadowedMode + SHADOWED_MODE_COUNT)
+	{
+		kinds[count++] = getCascadeKind(mode, ESC_NEAR);
+		kinds[count++] = getCascadeKind(mode, ESC_FAR);
+	}
+	return count;
 }
 
-bool COrbelixShaderCallback::buildCascadePrograms(CShaderProgramBuilder& builder, s32 materialType, s32 mode)
+bool COrbelixShaderCallback::areVariantsPending(s32 materialType, s32 mode, EShadowOverlay overlay) const
 {
-	if (!areCascadeProgramsPending(materialType, mode))
+	const s32 material = findSceneMaterial(materialType);
+	if (material == -1)
+		return false;
+	s32 kinds[MAX_KINDS_IN_USE];
+	const s32 count = findKindsInUse(mode, overlay, kinds);
+	for (s32 i = 0; i < count; ++i)
+	{
+		if (!m_aPrograms[ESHM_COUNT + material * VARIANT_KIND_COUNT + kinds[i]].tried)
+			return true;
+	}
+	return false;
+}
+
+bool COrbelixShaderCallback::buildVariants(CShaderProgramBuilder& builder, s32 materialType, s32 mode, EShadowOverlay overlay)
+{
+	if (!areVariantsPending(materialType, mode, overlay))
 		return false;
 	const s32 material = findSceneMaterial(materialType);
+	s32 kinds[MAX_KINDS_IN_USE];
+	const s32 count = findKindsInUse(mode, overlay, kinds);
 	TRetypes retypes;
-	for (EShadowCascades cascades : { ESC_NEAR, ESC_FAR })
+	for (s32 i = 0; i < count; ++i)
 	{
-		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + getCascadeKind(mode, cascades);
+		const s32 index = ESHM_COUNT + material * VARIANT_KIND_COUNT + kinds[i];
+		if (m_aPrograms[index].tried)
+			continue;
 		builder.build(m_aPrograms[index], this, true);
 		takeProgram(index, -1, retypes);
 	}

@@ -61,23 +61,26 @@ public:
 	//! round of the builder. A material whose files do not build draws with
 	//! a stand-in until they do.
 	void createMaterials(CShaderProgramBuilder& builder);
-	//! Per scene material, one program for each lower shadow mode, built
-	//! from the same files with that mode and the material's texture count
-	//! compiled in: on a CPU rasteriser every lookup a program holds costs,
-	//! taken or not; one for each overlay; and for each mode with shadows
-	//! one with the near cascade's lookups only and one with the far one's,
-	//! which are built once a material of that type is drawn in that mode
-	//! (buildCascadePrograms). Call once, after createMaterials. Where one
-	//! fails, its mode draws the named program.
-	void createModeVariants(CShaderProgramBuilder& builder);
-	//! Builds a scene material type's cascade programs for a mode (1 to 3)
-	//! if they were never tried: a scene uses few of the scene materials,
-	//! a session often one mode, and each program built holds driver
-	//! memory. Call inside a round of the builder. True if any build was
-	//! tried; false for any other type or mode.
-	bool buildCascadePrograms(CShaderProgramBuilder& builder, irr::s32 materialType, irr::s32 mode);
-	//! Whether buildCascadePrograms would try a build.
-	bool areCascadeProgramsPending(irr::s32 materialType, irr::s32 mode) const;
+	//! Describes, per scene material, one program for each lower shadow
+	//! mode, made from the same files with that mode and the material's
+	//! texture count compiled in: on a CPU rasteriser every lookup a program
+	//! holds costs, taken or not; one for each overlay; and for each mode
+	//! with shadows one with the near cascade's lookups only and one with the
+	//! far one's. None is built until a material of that type is drawn with
+	//! it (buildVariants). Call once, after createMaterials.
+	void describeVariants();
+	//! Builds the programs of a scene material type that drawing it in a
+	//! mode (0 to 3) with an overlay (ESO_NONE for none) can use and that
+	//! were never tried: the mode Off program (the light views draw with
+	//! it), the mode's own below the top mode, the overlay's, and the
+	//! mode's near and far cascade programs. A scene uses few of the scene
+	//! materials, a session few modes and overlays, and each program built
+	//! holds driver memory. Call inside a round of the builder. True if any
+	//! build was tried; false for any other type. Where one fails, its
+	//! mode draws the named program.
+	bool buildVariants(CShaderProgramBuilder& builder, irr::s32 materialType, irr::s32 mode, EShadowOverlay overlay);
+	//! Whether buildVariants would try a build.
+	bool areVariantsPending(irr::s32 materialType, irr::s32 mode, EShadowOverlay overlay) const;
 	//! Builds again every program whose files changed (all: every program),
 	//! inside a round of the builder. A program that fails stays as it was.
 	//! Types that changed are added to retypes. True if any program changed.
@@ -142,7 +145,7 @@ private:
 		FIRST_CASCADE_KIND = VARIANT_MODE_COUNT + ESO_COUNT - 1,
 		VARIANT_KIND_COUNT = FIRST_CASCADE_KIND + 2 * SHADOWED_MODE_COUNT,
 		VARIANT_COUNT = SCENE_MATERIAL_COUNT * VARIANT_KIND_COUNT,
-		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT };
+		PROGRAM_COUNT = ESHM_COUNT + VARIANT_COUNT, MAX_KINDS_IN_USE = 5 };
 
 	static EUniformGroup getUniformGroup(irr::s32 userData);
 	static EShaderStandIn getStandIn(irr::s32 userData);
@@ -158,7 +161,9 @@ private:
 	static irr::s32 findVariantKind(irr::s32 mode, EShadowCascades cascades);
 	//! The scene material of a type, -1 for none.
 	irr::s32 findSceneMaterial(irr::s32 materialType) const;
-	static bool isCascadeProgram(irr::s32 program);
+	//! The variant kinds drawing in a mode with an overlay can use; returns
+	//! how many it wrote (at most MAX_KINDS_IN_USE).
+	static irr::s32 findKindsInUse(irr::s32 mode, EShadowOverlay overlay, irr::s32* kinds);
 	void lookUpUniforms(irr::video::IMaterialRendererServices* services, irr::s32* ids) const;
 	void setLightConstants(irr::video::IMaterialRendererServices* services, const irr::s32* ids,
 			const irr::core::matrix4& world) const;

@@ -110,7 +110,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 		m_pBuilder = new CShaderProgramBuilder(m_pDevice);
 		m_pBuilder->beginRound();
 		m_pCallback->createMaterials(*m_pBuilder);
-		m_pCallback->createModeVariants(*m_pBuilder);
+		m_pCallback->describeVariants();
 		m_pBuilder->endRound();
 		m_pCallback->setShadowMode(mode);
 	}
@@ -127,26 +127,25 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
 	bindRegisteredShadowMaps();
-	buildCascadePrograms();
+	buildVariantsInUse();
 
 	m_pCallback->setRttSize(side);
 }
 
-// In one round: a mode's first frame then draws with them, as a registered
-// material's first frame does.
-void COrbelixShaders::buildCascadePrograms()
+// In one round, before the next frame, which then draws with them.
+void COrbelixShaders::buildVariantsInUse()
 {
 	bool building = false;
 	for (const SNodeEntry& entry : m_vNodes)
 	{
 		for (const SMaterialEntry& material : entry.materials)
 		{
-			if (!m_pCallback->areCascadeProgramsPending(material.renderType, m_eDrawnMode))
+			if (!m_pCallback->areVariantsPending(material.renderType, m_eDrawnMode, m_eOverlay))
 				continue;
 			if (!building)
 				m_pBuilder->beginRound();
 			building = true;
-			m_pCallback->buildCascadePrograms(*m_pBuilder, material.renderType, m_eDrawnMode);
+			m_pCallback->buildVariants(*m_pBuilder, material.renderType, m_eDrawnMode, m_eOverlay);
 		}
 	}
 	if (building)
@@ -296,10 +295,10 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		types.solidMapType = getShaderMaterial(ESHM_DEPTH_NO);
 
 	types.initialType = material.MaterialType;
-	if (m_pCallback->areCascadeProgramsPending(renderMaterial, m_eDrawnMode))
+	if (m_pCallback->areVariantsPending(renderMaterial, m_eDrawnMode, m_eOverlay))
 	{
 		m_pBuilder->beginRound();
-		m_pCallback->buildCascadePrograms(*m_pBuilder, renderMaterial, m_eDrawnMode);
+		m_pCallback->buildVariants(*m_pBuilder, renderMaterial, m_eDrawnMode, m_eOverlay);
 		m_pBuilder->endRound();
 	}
 	for (SMaterialEntry& registered : entry->materials)
@@ -421,6 +420,8 @@ core::vector3df COrbelixShaders::getLightDirection() const
 void COrbelixShaders::setOverlay(EShadowOverlay overlay)
 {
 	m_eOverlay = overlay > ESO_NONE && overlay < ESO_COUNT ? overlay : ESO_NONE;
+	if (m_pCallback)
+		buildVariantsInUse();
 }
 
 void COrbelixShaders::setLightDirection(const core::vector3df& direction)

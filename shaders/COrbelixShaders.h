@@ -168,9 +168,9 @@ private:
 	void bindShadowMaps(irr::video::SMaterial& material) const;
 	void bindRegisteredShadowMaps();
 	EShadowMode findDrawableMode() const;
-	//! The drawn mode's cascade programs of every registered material type
-	//! that has none yet.
-	void buildCascadePrograms();
+	//! The programs every registered material type can be drawn with in
+	//! the drawn mode and overlay, where they were never tried.
+	void buildVariantsInUse();
 	SNodeEntry* findNode(irr::scene::ISceneNode* node);
 	//! Registered types that a rebuild changed take their new values.
 	void retypeMaterials(const COrbelixShaderCallback::TRetypes& retypes);

@@ -297,14 +297,17 @@ TEST_F(ShaderCallbackTest, ScenesDrawEachModeBelowTheTopWithItsOwnProgram)
 	orbelix::shaders::CShaderProgramBuilder builder(m_pDevice);
 	builder.beginRound();
 	callback->createMaterials(builder);
-	callback->createModeVariants(builder);
-	builder.endRound();
+	callback->describeVariants();
 
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
 	{
 		SCOPED_TRACE(material);
 		const s32 named = callback->getMaterial(static_cast<EShaderMaterial>(material));
 		ASSERT_NE(named, -1);
+		// Until a type is drawn in a mode, it has no program of its own for it.
+		EXPECT_EQ(callback->getDrawnMaterial(named, 1), named);
+		for (s32 mode = 0; mode <= 3; ++mode)
+			callback->buildVariants(builder, named, mode, orbelix::shaders::ESO_NONE);
 		std::vector<s32> drawn;
 		for (s32 mode = 0; mode < 3; ++mode)
 		{
@@ -315,6 +318,7 @@ TEST_F(ShaderCallbackTest, ScenesDrawEachModeBelowTheTopWithItsOwnProgram)
 		EXPECT_TRUE(drawn[0] != drawn[1] && drawn[1] != drawn[2] && drawn[0] != drawn[2]);
 		EXPECT_EQ(callback->getDrawnMaterial(named, 3), named);
 	}
+	builder.endRound();
 	// Other types, the shadow-pass programs among them, are drawn as they are.
 	const s32 depth = callback->getMaterial(orbelix::shaders::ESHM_DEPTH);
 	EXPECT_EQ(callback->getDrawnMaterial(depth, 0), depth);
@@ -344,7 +348,11 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 	// A builder reads a file where it first found it: one of the folder's own.
 	orbelix::shaders::CShaderProgramBuilder brokenFolderBuilder(m_pDevice);
 	brokenFolderBuilder.beginRound();
-	callback->createModeVariants(brokenFolderBuilder);
+	callback->describeVariants();
+	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
+		for (s32 mode = 0; mode <= 3; ++mode)
+			callback->buildVariants(brokenFolderBuilder, callback->getMaterial(static_cast<EShaderMaterial>(material)), mode,
+					orbelix::shaders::ESO_CASCADES);
 	brokenFolderBuilder.endRound();
 	fileSystem->changeWorkingDirectoryTo(home);
 
@@ -353,7 +361,11 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 		const s32 named = callback->getMaterial(static_cast<EShaderMaterial>(material));
 		ASSERT_NE(named, -1);
 		for (s32 mode = 0; mode <= 3; ++mode)
+		{
 			EXPECT_EQ(callback->getDrawnMaterial(named, mode), named) << material << " in mode " << mode;
+			EXPECT_EQ(callback->getDrawnMaterial(named, mode, orbelix::shaders::ESC_NEAR), named) << material << " in mode " << mode;
+		}
+		EXPECT_EQ(callback->getOverlayMaterial(named, orbelix::shaders::ESO_CASCADES), named) << material;
 	}
 	callback->drop();
 }

@@ -217,6 +217,9 @@ TEST_F(ShaderReload, ASavedFragmentFileShowsAndTheOriginalComesBack)
 TEST_F(ShaderReload, ADeletedAndRecreatedFileAndF5RebuildEveryProgram)
 {
 	start();
+	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
+	// Every program the bench has built so far, each once.
+	const u32 programs = builder->getBuildCount();
 	const std::string original = readText(SceneFragment);
 	fs::remove(SceneFragment);
 	writeInPlace(SceneFragment, ConstantColourFragment);
@@ -224,12 +227,12 @@ TEST_F(ShaderReload, ADeletedAndRecreatedFileAndF5RebuildEveryProgram)
 	EXPECT_GT(shareOf(pixels, ConstantColour, SceneView), 0.2f);
 
 	// F5 builds every program from the files as they are, changed or not.
-	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
 	const u32 builds = builder->getBuildCount();
 	const u32 renderers = m_pDriver->getMaterialRendererCount();
 	postKeyStroke(m_pDevice, KEY_F5);
 	frame();
-	EXPECT_GE(builder->getBuildCount(), builds + 20) << "the scene, depth, colour and map-view programs";
+	EXPECT_GE(programs, 15u) << "the scene, depth, colour and map-view programs";
+	EXPECT_EQ(builder->getBuildCount(), builds + programs) << "each program once";
 	EXPECT_EQ(m_pDriver->getMaterialRendererCount(), renderers) << "each took the place of the one before";
 	writeInPlace(SceneFragment, original);
 }
