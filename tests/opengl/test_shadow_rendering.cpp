@@ -626,3 +626,42 @@ TEST_F(OpenGLTest, AGroundAcrossTheNearMapsEdgeDrawsInPartsWithEachRegionsProgra
 		m_pSmgr->clear();
 	}
 }
+
+TEST_F(OpenGLTest, ASplitNodeKeepsItsNodesPlaceInTheDrawingOrder)
+{
+	// Where two opaque surfaces meet at equal depth, the one drawn later
+	// shows; the scene manager orders opaque nodes by their first texture.
+	// A second, unregistered node with the ground's own mesh, lit without
+	// lights (black), sorts before the ground: the ground shows, split or
+	// not, in the triangles wholly inside the near map's inner region that
+	// no clip plane cuts.
+	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_LOW);
+	video::ITexture* textures[2] = { scene.makeTexture("order-a", video::SColor(255, 200, 200, 200)),
+		scene.makeTexture("order-b", video::SColor(255, 200, 200, 200)) };
+	if (textures[0] > textures[1])
+		std::swap(textures[0], textures[1]);
+	scene::IMesh* mesh = m_pSmgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(100, 100), core::dimension2du(40, 40));
+	scene::IMeshSceneNode* ground = m_pSmgr->addMeshSceneNode(mesh);
+	scene::IMeshSceneNode* twin = m_pSmgr->addMeshSceneNode(mesh);
+	mesh->drop();
+	ground->setMaterialTexture(0, textures[1]);
+	twin->setMaterialTexture(0, textures[0]);
+	twin->setMaterialFlag(video::EMF_LIGHTING, true);
+	scene.registerNode(ground);
+	scene.shaders()->initLightCameras();
+	scene.shaders()->setLightDirection(Overhead);
+	scene.setViewer(core::vector3df(0, 80, -150), core::vector3df(0, 0, 150));
+	scene.renderFrame();
+
+	const SPixels split = scene.renderFrame();
+	scene.shaders()->applyRenderMaterials();
+	EXPECT_EQ(scene.shaders()->getSplitNodeCount(), 1u);
+	scene.shaders()->restoreMaterials();
+	scene.shaders()->setSplitsAcrossCascades(false);
+	const SPixels whole = scene.renderFrame();
+	const core::recti inner = around(scene.toScreen(core::vector3df(50, 0, -50)), 3);
+	EXPECT_GT(whole.meanLuminance(inner), 0.5f * litGround(scene));
+	EXPECT_EQ(split.meanLuminance(inner), whole.meanLuminance(inner));
+	keepFrame(m_pDriver, split, "split_drawing_order");
+	m_pSmgr->clear();
+}
