@@ -295,23 +295,21 @@ void COrbelixShaders::addNodeMaterial(scene::ISceneNode* node, u32 materialIndex
 		types.solidMapType = getShaderMaterial(ESHM_DEPTH_NO);
 
 	types.initialType = material.MaterialType;
-	if (m_pCallback->areVariantsPending(renderMaterial, m_eDrawnMode, m_eOverlay))
-	{
-		m_pBuilder->beginRound();
-		m_pCallback->buildVariants(*m_pBuilder, renderMaterial, m_eDrawnMode, m_eOverlay);
-		m_pBuilder->endRound();
-	}
+	bool known = false;
 	for (SMaterialEntry& registered : entry->materials)
 	{
 		if (registered.materialIndex == materialIndex)
 		{
 			registered = types; // the layers were bound at the first registration
-			return;
+			known = true;
 		}
 	}
-
-	bindShadowMaps(material);
-	entry->materials.push_back(types);
+	if (!known)
+	{
+		bindShadowMaps(material);
+		entry->materials.push_back(types);
+	}
+	buildVariantsInUse();
 }
 
 bool COrbelixShaders::rebuildShaders(bool all)

@@ -40,6 +40,9 @@ public:
 	//! One frame as the application draws it; the back buffer is read
 	//! before endScene.
 	SPixels renderFrame();
+	//! The same frame with the registered materials of one main-draw type
+	//! (-1: every registered material) drawn with another type instead.
+	SPixels renderFrameWith(irr::s32 renderType, irr::s32 type);
 
 	//! Where a world point appears in the window.
 	irr::core::position2di toScreen(const irr::core::vector3df& point) const;

@@ -101,10 +101,23 @@ scene::ICameraSceneNode* CShadowTestScene::setViewer(const core::vector3df& posi
 
 SPixels CShadowTestScene::renderFrame()
 {
+	return renderFrameWith(-1, -1);
+}
+
+SPixels CShadowTestScene::renderFrameWith(s32 renderType, s32 type)
+{
 	orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
 			video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);
 	m_pShaders->renderShadowMaps();
 	m_pShaders->applyRenderMaterials();
+	for (const SNodeEntry& entry : m_pShaders->getNodes())
+	{
+		for (const SMaterialEntry& material : entry.materials)
+		{
+			if (type != -1 && (renderType == -1 || material.renderType == renderType))
+				entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(type);
+		}
+	}
 	m_pSmgr->drawAll();
 	m_pShaders->restoreMaterials();
 	SPixels pixels = readBackBuffer(m_pDriver);

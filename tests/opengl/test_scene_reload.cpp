@@ -28,10 +28,7 @@ u32 countDifferingPixels(const SPixels& a, const SPixels& b)
 	{
 		for (u32 x = PanelWidth; x < a.width && x < b.width; ++x)
 		{
-			const video::SColor p = a.at(x, y);
-			const video::SColor q = b.at(x, y);
-			if (std::abs((s32)p.getRed() - (s32)q.getRed()) > 2 || std::abs((s32)p.getGreen() - (s32)q.getGreen()) > 2
-					|| std::abs((s32)p.getBlue() - (s32)q.getBlue()) > 2)
+			if (channelDistance(a.at(x, y), b.at(x, y)) > 2)
 				++differing;
 		}
 	}

@@ -91,12 +91,6 @@ std::string readingUnwrittenVarying(const std::string& fragment)
 	return text.replace(text.rfind(lastWrite), lastWrite.size(), "colour.a + vUnwritten.x);");
 }
 
-u32 channelDistance(video::SColor a, video::SColor b)
-{
-	return std::max({ (u32)std::abs((s32)a.getRed() - (s32)b.getRed()),
-		(u32)std::abs((s32)a.getGreen() - (s32)b.getGreen()), (u32)std::abs((s32)a.getBlue() - (s32)b.getBlue()) });
-}
-
 //! Largest channel difference between two pictures inside rect.
 u32 largestDifference(const SPixels& a, const SPixels& b, const core::recti& rect)
 {

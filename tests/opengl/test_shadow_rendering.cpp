@@ -439,22 +439,7 @@ TEST_F(OpenGLTest, BelowTheTopModeTheSceneDrawsWithItsModesProgramAndTheSamePixe
 		const SPixels own = scene.renderFrame();
 
 		// The same frame with the full program put back after the switch.
-		orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
-				video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);
-		scene.shaders()->renderShadowMaps();
-		scene.shaders()->applyRenderMaterials();
-		for (const SNodeEntry& entry : scene.shaders()->getNodes())
-		{
-			for (const SMaterialEntry& material : entry.materials)
-			{
-				if (material.renderType == full)
-					entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(full);
-			}
-		}
-		m_pSmgr->drawAll();
-		scene.shaders()->restoreMaterials();
-		const SPixels reference = readBackBuffer(m_pDriver);
-		m_pDriver->endScene();
+		const SPixels reference = scene.renderFrameWith(full, full);
 
 		ASSERT_FALSE(own.empty());
 		EXPECT_TRUE(own.colors == reference.colors);
@@ -510,17 +495,7 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		scene.shaders()->restoreMaterials();
 
 		// The same frame with every material on the program of both cascades.
-		orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
-				video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);
-		scene.shaders()->renderShadowMaps();
-		scene.shaders()->applyRenderMaterials();
-		for (const SNodeEntry& entry : scene.shaders()->getNodes())
-			for (const SMaterialEntry& material : entry.materials)
-				entry.node->getMaterial(material.materialIndex).MaterialType = static_cast<video::E_MATERIAL_TYPE>(both);
-		m_pSmgr->drawAll();
-		scene.shaders()->restoreMaterials();
-		const SPixels reference = readBackBuffer(m_pDriver);
-		m_pDriver->endScene();
+		const SPixels reference = scene.renderFrameWith(-1, both);
 
 		ASSERT_FALSE(own.empty());
 		ASSERT_EQ(own.colors.size(), reference.colors.size());
@@ -598,17 +573,14 @@ TEST_F(OpenGLTest, AGroundAcrossTheNearMapsEdgeDrawsInPartsWithEachRegionsProgra
 		ASSERT_FALSE(split.empty());
 		ASSERT_EQ(split.colors.size(), whole.colors.size());
 		size_t differing = 0;
-		s32 largest = 0;
+		u32 largest = 0;
 		for (size_t i = 0; i < split.colors.size(); ++i)
 		{
-			const video::SColor a = split.colors[i];
-			const video::SColor b = whole.colors[i];
-			const s32 delta = std::max(std::max(std::abs(s32(a.getRed()) - s32(b.getRed())),
-					std::abs(s32(a.getGreen()) - s32(b.getGreen()))), std::abs(s32(a.getBlue()) - s32(b.getBlue())));
+			const u32 delta = channelDistance(split.colors[i], whole.colors[i]);
 			differing += delta > 0 ? 1 : 0;
 			largest = std::max(largest, delta);
 		}
-		EXPECT_LE(largest, 1);
+		EXPECT_LE(largest, 1u);
 		EXPECT_LE(differing, split.colors.size() / 10000);
 		// Every part looked its maps up: the ground is shaded under each caster.
 		for (const core::vector3df& under : shaded)

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cstdlib>
 
 #include "OrbelixEngine.h"
 
@@ -10,6 +11,12 @@ using namespace irr;
 f32 luminance(video::SColor color)
 {
 	return 0.299f * color.getRed() + 0.587f * color.getGreen() + 0.114f * color.getBlue();
+}
+
+u32 channelDistance(video::SColor a, video::SColor b)
+{
+	return std::max({ (u32)std::abs((s32)a.getRed() - (s32)b.getRed()),
+		(u32)std::abs((s32)a.getGreen() - (s32)b.getGreen()), (u32)std::abs((s32)a.getBlue() - (s32)b.getBlue()) });
 }
 
 f32 SPixels::meanLuminance(const core::recti& rect) const

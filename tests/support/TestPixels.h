@@ -40,4 +40,7 @@ SPixels readTexture(irr::video::IVideoDriver* driver, irr::video::ITexture* text
 //! Brightness of a colour, 0 to 255.
 irr::f32 luminance(irr::video::SColor color);
 
+//! Largest difference of the red, green and blue channels of two colours.
+irr::u32 channelDistance(irr::video::SColor a, irr::video::SColor b);
+
 #endif
