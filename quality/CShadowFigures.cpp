@@ -94,36 +94,51 @@ void SProjection::apply(const vector3& point, double w, double* clip) const
 		clip[i] = point.X * m[i] + point.Y * m[4 + i] + point.Z * m[8 + i] + w * m[12 + i];
 }
 
-CShadowFigures::CShadowFigures(const CCasterRays& rays, scene::ICameraSceneNode* camera, u32 width, u32 height,
+namespace
+{
+core::matrix4 cameraToClip(scene::ICameraSceneNode* camera)
+{
+	camera->updateAbsolutePosition();
+	return camera->getProjectionMatrix() * camera->getViewMatrix();
+}
+}
+
+CShadowFigures::CShadowFigures(scene::ICameraSceneNode* camera, u32 width, u32 height, const core::vector3df& towardsLight) :
+	CShadowFigures(cameraToClip(camera), camera->getAbsolutePosition(), width, height, towardsLight)
+{
+}
+
+CShadowFigures::CShadowFigures(const core::matrix4& toClip, const core::vector3df& eye, u32 width, u32 height,
 		const core::vector3df& towardsLight) :
 	m_iWidth(width),
 	m_iHeight(height),
 	m_vLight(towardsLight.X, towardsLight.Y, towardsLight.Z),
-	m_cRays(rays)
+	m_vEye(eye.X, eye.Y, eye.Z)
 {
 	m_vLight.normalize();
-	camera->updateAbsolutePosition();
-	const core::matrix4 toClip = camera->getProjectionMatrix() * camera->getViewMatrix();
 	m_cToClip = SProjection::from(toClip);
 	core::matrix4 inverse;
 	toClip.getInverse(inverse);
-	const SProjection fromClip = SProjection::from(inverse);
-	const core::vector3df eye = camera->getAbsolutePosition();
-	const vector3 origin(eye.X, eye.Y, eye.Z);
+	m_cFromClip = SProjection::from(inverse);
+	const SPixel sky = { -1, false, vector3(), vector3() };
+	m_aPixels.assign(width * height, sky);
+	m_aReference.assign(width * height, vector3(1.0, 1.0, 1.0));
+}
 
-	m_aPixels.resize(width * height);
-	for (u32 y = 0; y < height; ++y)
+void CShadowFigures::traceSurfaces(const CCasterRays& rays, u32 firstRow, u32 endRow)
+{
+	for (u32 y = firstRow; y < endRow && y < m_iHeight; ++y)
 	{
-		for (u32 x = 0; x < width; ++x)
+		for (u32 x = 0; x < m_iWidth; ++x)
 		{
-			const vector3 ndc((x + 0.5) / width * 2.0 - 1.0, 1.0 - (y + 0.5) / height * 2.0, 0.5);
+			const vector3 ndc((x + 0.5) / m_iWidth * 2.0 - 1.0, 1.0 - (y + 0.5) / m_iHeight * 2.0, 0.5);
 			double world[4];
-			fromClip.apply(ndc, 1.0, world);
-			vector3 direction(world[0] / world[3] - origin.X, world[1] / world[3] - origin.Y,
-					world[2] / world[3] - origin.Z);
+			m_cFromClip.apply(ndc, 1.0, world);
+			vector3 direction(world[0] / world[3] - m_vEye.X, world[1] / world[3] - m_vEye.Y,
+					world[2] / world[3] - m_vEye.Z);
 			direction.normalize();
-			const SRayHit hit = rays.firstSurface(origin, direction);
-			SPixel& pixel = m_aPixels[y * width + x];
+			const SRayHit hit = rays.firstSurface(m_vEye, direction);
+			SPixel& pixel = m_aPixels[y * m_iWidth + x];
 			pixel.node = hit.hit ? hit.node : -1;
 			pixel.opaque = hit.hit && !hit.alphaChannel;
 			pixel.point = hit.point;
@@ -132,16 +147,16 @@ CShadowFigures::CShadowFigures(const CCasterRays& rays, scene::ICameraSceneNode*
 	}
 }
 
-void CShadowFigures::traceReference(bool alphaChannel)
+void CShadowFigures::traceReference(const CCasterRays& rays, bool alphaChannel, u32 firstRow, u32 endRow)
 {
-	m_aReference.assign(m_aPixels.size(), vector3(1.0, 1.0, 1.0));
-	for (size_t i = 0; i < m_aPixels.size(); ++i)
+	for (size_t i = size_t(firstRow) * m_iWidth; i < size_t(std::min(endRow, m_iHeight)) * m_iWidth; ++i)
 	{
 		const SPixel& pixel = m_aPixels[i];
+		m_aReference[i] = vector3(1.0, 1.0, 1.0);
 		if (pixel.node < 0 || !pixel.opaque || pixel.normal.dotProduct(m_vLight) <= 0.0)
 			continue;
 		const vector3 start = pixel.point + (pixel.normal + m_vLight) * RayStart;
-		m_aReference[i] = m_cRays.transmission(start, m_vLight, alphaChannel);
+		m_aReference[i] = rays.transmission(start, m_vLight, alphaChannel);
 	}
 }
 
@@ -255,6 +270,7 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 	std::vector<double> nearWeight(count, 0.0);
 	std::vector<double> farWeight(count, 0.0);
 	m_aLight.assign(count, -1.0);
+	m_aReferenceLight.assign(count, -1.0);
 	for (u32 y = 0; y < m_iHeight; ++y)
 	{
 		for (u32 x = 0; x < m_iWidth; ++x)
@@ -264,16 +280,17 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 			if (m_aPixels[i].node < 0 || !m_aPixels[i].opaque || contrast < MinimumContrast)
 				continue;
 			m_aLight[i] = lightTerm(frames.shadowed.sum(x, y), frames.dark.sum(x, y), off.sum(x, y));
-			if (!isSurface(x, y))
-				continue;
-			checked[i] = 1;
 			double weighted = 0.0;
 			for (int c = 0; c < 3; ++c)
 			{
 				const double channel = c == 0 ? m_aReference[i].X : (c == 1 ? m_aReference[i].Y : m_aReference[i].Z);
 				weighted += channel * (off.at(x, y)[c] - frames.dark.at(x, y)[c]);
 			}
-			reference[i] = std::min(std::max(weighted / contrast, 0.0), 1.0);
+			m_aReferenceLight[i] = std::min(std::max(weighted / contrast, 0.0), 1.0);
+			if (!isSurface(x, y))
+				continue;
+			checked[i] = 1;
+			reference[i] = m_aReferenceLight[i];
 			nearWeight[i] = coverage(nearLight, m_aPixels[i].point, NearBlendBand);
 			farWeight[i] = coverage(farLight, m_aPixels[i].point, FarFadeBand);
 			if (nearWeight[i] >= 0.5)
@@ -284,7 +301,14 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 		}
 	}
 	if (figures.checkedPixels == 0)
+	{
+		// Nothing to measure on: every figure is n/a.
+		for (double& shimmer : figures.shimmerPct)
+			shimmer = -1.0;
+		figures.meanError = figures.edgeError = figures.acnePct = figures.leakPermille = -1.0;
+		figures.seamPct = figures.aliasPct = figures.medianSpan = -1.0;
 		return figures;
+	}
 
 	u32 edgePixels = 0;
 	const std::vector<float> edgeDistance = edgeDistances(reference, checked, edgePixels);
@@ -302,6 +326,8 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 				continue;
 			for (int nudge = ECN_SIDEWAYS; nudge < ECN_COUNT; ++nudge)
 			{
+				if (frames.nudged[nudge].rgb.empty())
+					continue;
 				const u8* a = frames.shadowed.at(x, y);
 				const u8* b = frames.nudged[nudge].at(x, y);
 				bool changed = false;
@@ -328,7 +354,7 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 				leak += light;
 			}
 			const double w = nearWeight[i];
-			if (farWeight[i] >= 1.0 && w >= SeamMinimumWeight && w <= 1.0 - SeamMinimumWeight)
+			if (!frames.nearDark.rgb.empty() && farWeight[i] >= 1.0 && w >= SeamMinimumWeight && w <= 1.0 - SeamMinimumWeight)
 			{
 				const int dark = frames.dark.sum(x, y);
 				const double nearDark = lightTerm(frames.nearDark.sum(x, y), dark, off.sum(x, y));
@@ -349,7 +375,7 @@ SFigures CShadowFigures::measure(const SModeFrames& frames, const SFrame& off)
 	}
 	const double checkedCount = figures.checkedPixels;
 	for (int nudge = ECN_SIDEWAYS; nudge < ECN_COUNT; ++nudge)
-		figures.shimmerPct[nudge] = 100.0 * shimmered[nudge] / checkedCount;
+		figures.shimmerPct[nudge] = frames.nudged[nudge].rgb.empty() ? -1.0 : 100.0 * shimmered[nudge] / checkedCount;
 	figures.meanError = error / checkedCount;
 	figures.edgeError = edgePixels ? edgeError / edgePixels : -1.0;
 	figures.acnePct = lit ? 100.0 * acne / lit : -1.0;

@@ -42,6 +42,7 @@ struct SModeFrames
 	irr::u32 side;
 };
 
+//! A view's figures; -1 for one that could not be measured.
 struct SFigures
 {
 	irr::u32 checkedPixels;
@@ -57,34 +58,61 @@ struct SFigures
 	double medianSpan;
 };
 
+//! What a pixel's centre ray meets first.
+struct SSurfacePixel
+{
+	//! Index of the registered node; -1 for none (the sky).
+	irr::s32 node;
+	bool opaque;
+	irr::core::vector3d<double> point;
+	irr::core::vector3d<double> normal;
+};
+
 class CShadowFigures
 {
 public:
-	//! The pixels' first surfaces, from the camera's pose as last drawn.
-	CShadowFigures(const CCasterRays& rays, irr::scene::ICameraSceneNode* camera, irr::u32 width, irr::u32 height,
+	//! A view of width x height pixels through the camera's pose as last
+	//! drawn; no pixel sees a surface until traced.
+	CShadowFigures(irr::scene::ICameraSceneNode* camera, irr::u32 width, irr::u32 height,
+			const irr::core::vector3df& towardsLight);
+	//! The same from the camera's world-to-clip transform and its eye.
+	CShadowFigures(const irr::core::matrix4& toClip, const irr::core::vector3df& eye, irr::u32 width, irr::u32 height,
 			const irr::core::vector3df& towardsLight);
 
-	//! Light at each pixel's surface, per channel, without (mode 1) or with
-	//! (mode 3) the alpha-channel casters.
-	void traceReference(bool alphaChannel);
+	//! The first surfaces of the pixel rows first to end - 1. Rows apart
+	//! may be traced on threads of their own.
+	void traceSurfaces(const CCasterRays& rays, irr::u32 firstRow, irr::u32 endRow);
+	//! Light at the surfaces of those rows, per channel, without (mode 1)
+	//! or with (mode 3) the alpha-channel casters; 1 where none is traced.
+	void traceReference(const CCasterRays& rays, bool alphaChannel, irr::u32 firstRow, irr::u32 endRow);
+	//! Both for every row, on this thread.
+	void traceSurfaces(const CCasterRays& rays) { traceSurfaces(rays, 0, m_iHeight); }
+	void traceReference(const CCasterRays& rays, bool alphaChannel) { traceReference(rays, alphaChannel, 0, m_iHeight); }
 
-	//! Figures of the frames, against the Off frame (no maps).
+	//! A pixel's surface and reference light given instead of traced.
+	void setSurface(irr::u32 x, irr::u32 y, const SSurfacePixel& surface) { m_aPixels[y * m_iWidth + x] = surface; }
+	void setReference(irr::u32 x, irr::u32 y, const irr::core::vector3d<double>& light)
+	{
+		m_aReference[y * m_iWidth + x] = light;
+	}
+
+	//! Figures of the frames, against the Off frame (no maps). Shimmer is
+	//! -1 where its nudged frame is empty, the seam where nearDark is.
 	SFigures measure(const SModeFrames& frames, const SFrame& off);
 
 	//! L of the last measured frames at a pixel of an opaque registered
 	//! surface, its neighbours' nodes aside; -1 where the shadow cannot show.
 	double lightAt(irr::u32 x, irr::u32 y) const { return m_aLight[y * m_iWidth + x]; }
+	//! The reference light R (0 to 1) the last measure compared L with at
+	//! the pixel, its channels weighed as the frames show them; -1 where L is.
+	double referenceAt(irr::u32 x, irr::u32 y) const { return m_aReferenceLight[y * m_iWidth + x]; }
 	//! Where a world point lands on screen, in pixels from the top left.
 	irr::core::vector2d<double> toScreen(const irr::core::vector3d<double>& point) const;
+	irr::u32 getWidth() const { return m_iWidth; }
+	irr::u32 getHeight() const { return m_iHeight; }
 
 private:
-	struct SPixel
-	{
-		irr::s32 node;
-		bool opaque;
-		irr::core::vector3d<double> point;
-		irr::core::vector3d<double> normal;
-	};
+	typedef SSurfacePixel SPixel;
 
 	bool isSurface(irr::u32 x, irr::u32 y) const;
 	//! Screen pixels one map texel covers at a pixel's surface; axes are the
@@ -99,11 +127,13 @@ private:
 	irr::u32 m_iHeight;
 	irr::core::vector3d<double> m_vLight;
 	SProjection m_cToClip;
+	SProjection m_cFromClip;
+	irr::core::vector3d<double> m_vEye;
 	std::vector<SPixel> m_aPixels;
 	//! Per pixel, per channel: the reference light (traceReference).
 	std::vector<irr::core::vector3d<double> > m_aReference;
 	std::vector<double> m_aLight;
-	const CCasterRays& m_cRays;
+	std::vector<double> m_aReferenceLight;
 };
 
 } // end namespace bench

@@ -165,13 +165,14 @@ void CBench::measureQuality()
 
 		const CCasterRays rays(driver, *shaders);
 		const core::vector3df light = shaders->getLightDirection();
-		CShadowFigures figures(rays, camera, off.width, off.height, light);
+		CShadowFigures figures(camera, off.width, off.height, light);
+		figures.traceSurfaces(rays);
 		const std::string label = sceneLabel(scene);
 		const bool contactScene = scene == ContactFixture;
 
 		for (EShadowMode mode : QualityModes)
 		{
-			figures.traceReference(mode == shaders::ESM_TRANSPARENT_COLOR);
+			figures.traceReference(rays, mode == shaders::ESM_TRANSPARENT_COLOR);
 			for (EShadowQuality quality : QualitySides)
 			{
 				// Through Off, so every map starts afresh.
