@@ -3,12 +3,15 @@
 #include <cwchar>
 
 #include "CDummySceneNodeFactory.h"
+#include "CErrorView.h"
 #include "COrbelixShaders.h"
+#include "CRecentStepTimes.h"
 #include "OrbelixEngine.h"
 #include "ProcessHeap.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
+using namespace orbelix::bench;
 
 namespace
 {
@@ -42,6 +45,12 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_pErrorView(0),
+	m_bErrorViewAsked(false),
+	m_pErrorText(0),
+	m_pStepTimes(0),
+	m_pFrameCostText(0),
+	m_pStepObserver(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -67,30 +76,57 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 
 COrbelixShaderTest::~COrbelixShaderTest()
 {
+	// Its workers first: they read nothing of the shader manager, but they
+	// must end before the process does.
+	delete m_pErrorView;
+	delete m_pStepTimes;
 	delete m_pShaders;
 }
 
+// Each step tells frameSteps() where it begins and ends, as the benchmark
+// splits the frame.
 bool COrbelixShaderTest::run()
 {
-	if (!m_pDevice || !m_pDevice->run())
+	if (!m_pDevice)
+		return false;
+	IFrameStepObserver& steps = frameSteps();
+	steps.beginStep(EFS_EVENTS);
+	const bool running = m_pDevice->run();
+	steps.endStep(EFS_EVENTS);
+	if (!running)
 		return false;
 
 	watchShaderFiles(m_pClock->now());
 	// Timed from here: a rebuild's own compiling is not the programs' frame.
 	const IFrameClock::time_point frameStart = m_pClock->now();
+	steps.beginStep(EFS_BEGIN_SCENE);
 	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
 			video::SExposedVideoData(), 0);
+	steps.endStep(EFS_BEGIN_SCENE);
+	updateErrorView();
+
+	steps.beginStep(EFS_LIGHT_VIEWS);
 	if (m_pCamera)
 		renderLightViews();
-	renderScene();
+	steps.endStep(EFS_LIGHT_VIEWS);
+	renderScene(steps);
+
+	steps.beginStep(EFS_GUI);
+	drawErrorView();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	steps.endStep(EFS_GUI);
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
+	steps.beginStep(EFS_END_SCENE);
 	m_pDrv->endScene();
+	steps.endStep(EFS_END_SCENE);
 	judgeShaders(m_pClock->now() - frameStart);
 
+	steps.beginStep(EFS_CAPTION);
 	showFramerate();
+	showFrameCost();
+	steps.endStep(EFS_CAPTION);
 	if (m_bLockFramerate)
 		paceFrame(*m_pClock, m_cNextFrame);
 	return true;
@@ -128,19 +164,22 @@ void COrbelixShaderTest::renderLightViews()
 	orbelix::engine::setRenderTarget(m_pDrv, 0, clear, ClearBlack, 1.0f, 0);
 }
 
-void COrbelixShaderTest::renderScene()
+void COrbelixShaderTest::renderScene(IFrameStepObserver& steps)
 {
-	if (!m_pShaders->getLightCameraNear() || !m_pShaders->getLightCameraFar())
-	{
-		m_pSmgr->drawAll();
-		return;
-	}
+	const bool shadowed = m_pShaders->getLightCameraNear() && m_pShaders->getLightCameraFar();
 
 	/* Shadow maps, then the scene with the shadowed materials switched to their shaders. */
-	m_pShaders->renderShadowMaps();
-	m_pShaders->applyRenderMaterials();
+	steps.beginStep(EFS_SHADOW_MAPS);
+	if (shadowed)
+		m_pShaders->renderShadowMaps();
+	steps.endStep(EFS_SHADOW_MAPS);
+	steps.beginStep(EFS_MAIN_DRAW);
+	if (shadowed)
+		m_pShaders->applyRenderMaterials();
 	m_pSmgr->drawAll();
-	m_pShaders->restoreMaterials();
+	if (shadowed)
+		m_pShaders->restoreMaterials();
+	steps.endStep(EFS_MAIN_DRAW);
 }
 
 void COrbelixShaderTest::showFramerate()

@@ -17,7 +17,15 @@ namespace shaders
 class COrbelixShaders;
 class COrbelixMapView;
 }
+namespace bench
+{
+class CRecentStepTimes;
+class IFrameStepObserver;
+struct SFigures;
 }
+}
+class CErrorView;
+struct SErrorViewKey;
 
 class COrbelixShaderTest : public irr::IEventReceiver
 {
@@ -52,6 +60,15 @@ public:
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 
+	//! The error view (F4): null until first asked for.
+	const CErrorView* getErrorView() const { return m_pErrorView; }
+	//! The error view's figures of the view as it is now, computed at once
+	//! (the frames drawn, the reference traced on worker threads, waited
+	//! for); the error view then shows them. False where nothing is shadowed.
+	bool measureView(orbelix::bench::SFigures& figures);
+	//! The frame's cost line (F9) as shown, null while it is off.
+	irr::gui::IGUIStaticText* getFrameCostLine() const;
+
 	//! Called every frame after the GUI is drawn and before endScene, while
 	//! the frame is still in the back buffer (screenshots, pixel tests).
 	void setBeforeEndScene(std::function<void()> hook) { m_cBeforeEndScene = hook; }
@@ -62,7 +79,7 @@ public:
 private:
 	// Tests reach the scene-loading steps through this class.
 	friend class COrbelixShaderTestProbe;
-	// The benchmark runs and times the frame steps one by one.
+	// The benchmark times the frame steps and drives the application.
 	friend class CBenchAccess;
 
 	COrbelixShaderTest(const COrbelixShaderTest&);
@@ -107,9 +124,27 @@ private:
 	void takeShaderMessages();
 	void drawShaderMessages();
 
+	//! F4 and F9, the view's error and the frame's cost; true if taken.
+	bool routeMeasureKey(const irr::SEvent& event);
+	// The error view against the ray-traced reference, F4 (COrbelixShaderTestErrorView.cpp)
+	void toggleErrorView();
+	//! Draws the frames the figures need and starts the reference; false
+	//! where nothing is shadowed. Between beginScene and the frame's own drawing.
+	bool startErrorView();
+	void updateErrorView();
+	void drawErrorView();
+	//! The view as the error view tells a change of it.
+	void describeView(SErrorViewKey& key) const;
+
+	// The frame's cost on screen, F9 (COrbelixShaderTestFrameCost.cpp)
+	void toggleFrameCost();
+	void showFrameCost();
+	//! What the frame's steps report to: the cost line's timer, or nothing.
+	orbelix::bench::IFrameStepObserver& frameSteps();
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
-	void renderScene();
+	void renderScene(orbelix::bench::IFrameStepObserver& steps);
 	void showFramerate();
 
 	irr::IrrlichtDevice* m_pDevice;
@@ -153,6 +188,20 @@ private:
 	IFrameClock::duration m_cLastFrameTime;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
+
+	//! Ours: made at the first F4.
+	CErrorView* m_pErrorView;
+	//! F4 asked for a new result: made at the next frame, outside the events.
+	bool m_bErrorViewAsked;
+	//! The error view's figures, bottom left of the view; the GUI's.
+	irr::gui::IGUIStaticText* m_pErrorText;
+	//! Ours: made at the first F9; the steps' times while the line shows.
+	orbelix::bench::CRecentStepTimes* m_pStepTimes;
+	//! The cost line, top of the view; the GUI's; hidden while F9 is off.
+	irr::gui::IGUIStaticText* m_pFrameCostText;
+	IFrameClock::time_point m_cNextFrameCostText;
+	//! The benchmark's, while it times the frame's steps; else null.
+	orbelix::bench::IFrameStepObserver* m_pStepObserver;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

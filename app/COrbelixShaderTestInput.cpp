@@ -104,6 +104,8 @@ bool COrbelixShaderTest::routeKey(const SEvent& event)
 		return true;
 	}
 
+	if (routeMeasureKey(event))
+		return true;
 	const s32 overlay = overlayOfKey(event.KeyInput.Key);
 	if (overlay)
 	{

@@ -45,7 +45,8 @@ struct SCaseName
 const SCaseName CaseNames[] = {
 	{ "modes", EBC_MODES }, { "peer", EBC_PEER }, { "split", EBC_SPLIT }, { "allocs", EBC_ALLOCS },
 	{ "nodes", EBC_NODES }, { "reload", EBC_RELOAD }, { "memory", EBC_MEMORY }, { "pacing", EBC_PACING },
-	{ "viewer", EBC_VIEWER }, { "shaders", EBC_SHADERS }, { "quality", EBC_QUALITY }, { "all", EBC_ALL },
+	{ "viewer", EBC_VIEWER }, { "shaders", EBC_SHADERS }, { "quality", EBC_QUALITY },
+	{ "errorview", EBC_ERROR_VIEW }, { "all", EBC_ALL },
 	{ "goals", EBC_GOALS }, { "none", 0 }
 };
 
@@ -296,7 +297,7 @@ void printBenchUsage(std::FILE* out)
 		"  --pacing-seconds S    length of the pacing measurement (default %.0f)\n"
 		"  --shader-rebuilds N   rebuilds of every shader program in the shaders case (default %u)\n"
 		"  --cases LIST          any of modes,peer,split,allocs,nodes,reload,memory,pacing,viewer,\n"
-		"                        shaders, quality;\n"
+		"                        shaders, quality, errorview;\n"
 		"                        all, goals or none (default all)\n"
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"

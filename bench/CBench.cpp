@@ -245,6 +245,16 @@ unsigned CBench::framesPerRound() const
 
 bool CBench::runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition)
 {
+	// The program's frame is its own frame step, which tells the observer.
+	if (composition == EFC_PROGRAM)
+	{
+		CBenchAccess::setStepObserver(*m_pApplication, &observer);
+		const bool running = m_pApplication->run();
+		CBenchAccess::setStepObserver(*m_pApplication, 0);
+		return running;
+	}
+
+	// The scene alone: without the light views, the panel and the caption.
 	observer.beginStep(EFS_EVENTS);
 	const bool running = m_pDevice->run();
 	observer.endStep(EFS_EVENTS);
@@ -258,15 +268,6 @@ bool CBench::runSteppedFrame(IFrameStepObserver& observer, EFrameComposition com
 	observer.beginStep(EFS_BEGIN_SCENE);
 	engine::beginScene(driver, FrameClearFlags, FrameClearColor, 1.0f, 0, video::SExposedVideoData(), 0);
 	observer.endStep(EFS_BEGIN_SCENE);
-
-	const bool program = composition == EFC_PROGRAM;
-	if (program)
-	{
-		observer.beginStep(EFS_LIGHT_VIEWS);
-		if (m_pApplication->getCamera())
-			CBenchAccess::renderLightViews(*m_pApplication);
-		observer.endStep(EFS_LIGHT_VIEWS);
-	}
 
 	const bool shadowed = shaders->getLightCameraNear() && shaders->getLightCameraFar();
 	observer.beginStep(EFS_SHADOW_MAPS);
@@ -282,23 +283,9 @@ bool CBench::runSteppedFrame(IFrameStepObserver& observer, EFrameComposition com
 		shaders->restoreMaterials();
 	observer.endStep(EFS_MAIN_DRAW);
 
-	if (program)
-	{
-		observer.beginStep(EFS_GUI);
-		m_pDevice->getGUIEnvironment()->drawAll();
-		observer.endStep(EFS_GUI);
-	}
-
 	observer.beginStep(EFS_END_SCENE);
 	driver->endScene();
 	observer.endStep(EFS_END_SCENE);
-
-	if (program)
-	{
-		observer.beginStep(EFS_CAPTION);
-		CBenchAccess::showFramerate(*m_pApplication);
-		observer.endStep(EFS_CAPTION);
-	}
 	return true;
 }
 

@@ -63,6 +63,8 @@ public:
 	void measurePacing();
 	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).
 	void measureQuality();
+	//! F4's time to the tinted view (errorview/CBenchErrorView.cpp).
+	void measureErrorView();
 	//! The shader files' watch and rebuilds (shaderreload/).
 	void measureShaderReload();
 	//! Drops the device and deletes the application. The test camera's pose
@@ -100,8 +102,8 @@ private:
 	void sampleFrames(unsigned count, CTimeSeries& samples);
 	//! Median time of the application's frame, unpaced, after the warm-up.
 	SPassTime measureFrameTime();
-	//! One frame run step by step as the application's frame step runs
-	//! them, the observer told around each step. False once the device stopped.
+	//! One frame, the observer told around each step: the application's
+	//! own frame step, or the scene's steps alone. False once the device stopped.
 	bool runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition = EFC_PROGRAM);
 	//! Frames per round of a case split into rounds.
 	unsigned framesPerRound() const;

@@ -2,16 +2,6 @@
 
 #include "COrbelixShaderTest.h"
 
-void CBenchAccess::renderLightViews(COrbelixShaderTest& application)
-{
-	application.renderLightViews();
-}
-
-void CBenchAccess::showFramerate(COrbelixShaderTest& application)
-{
-	application.showFramerate();
-}
-
 void CBenchAccess::reloadScene(COrbelixShaderTest& application, const irr::io::path& fileName)
 {
 	application.reloadScene(fileName);
@@ -35,4 +25,9 @@ void CBenchAccess::setWatchingShaders(COrbelixShaderTest& application, bool watc
 void CBenchAccess::rebuildAllShaders(COrbelixShaderTest& application)
 {
 	application.rebuildShaders(true);
+}
+
+void CBenchAccess::setStepObserver(COrbelixShaderTest& application, orbelix::bench::IFrameStepObserver* observer)
+{
+	application.m_pStepObserver = observer;
 }

@@ -1,21 +1,24 @@
-// The benchmark's way into the test application: the steps of its frame,
-// one by one, so each can be timed; scene reloads; frame pacing.
+// The benchmark's way into the test application: an observer of its frame's
+// steps, so each can be timed; scene reloads; frame pacing.
 #ifndef ORBELIX_BENCH_C_BENCH_ACCESS_H
 #define ORBELIX_BENCH_C_BENCH_ACCESS_H
 
 #include <irrlicht.h>
 
 class COrbelixShaderTest;
+namespace orbelix
+{
+namespace bench
+{
+class IFrameStepObserver;
+}
+}
 
 //! Declared a friend by COrbelixShaderTest. Every operation runs the
 //! application's own code; nothing here re-implements it.
 class CBenchAccess
 {
 public:
-	//! The light-perspective views of the frame step.
-	static void renderLightViews(COrbelixShaderTest& application);
-	//! The frame-rate caption and text of the frame step.
-	static void showFramerate(COrbelixShaderTest& application);
 	//! The reload sequence of the "Load Test Scene" button.
 	static void reloadScene(COrbelixShaderTest& application, const irr::io::path& fileName);
 	//! Frame pacing on or off, as the panel's button switches it.
@@ -26,6 +29,8 @@ public:
 	static void setWatchingShaders(COrbelixShaderTest& application, bool watching);
 	//! What F5 does: every program built again from its files.
 	static void rebuildAllShaders(COrbelixShaderTest& application);
+	//! The frame step tells the observer around each of its steps (null: none).
+	static void setStepObserver(COrbelixShaderTest& application, orbelix::bench::IFrameStepObserver* observer);
 };
 
 #endif

@@ -27,7 +27,8 @@ enum EBenchCase
 	EBC_VIEWER = 1 << 8, //!< the GUI step with the large viewer open and closed
 	EBC_SHADERS = 1 << 9, //!< frames with the shader files watched and not, and repeated rebuilds
 	EBC_QUALITY = 1 << 10, //!< shadow quality figures against ray-traced shadows, per scene, mode and side
-	EBC_ALL = (1 << 11) - 1,
+	EBC_ERROR_VIEW = 1 << 11, //!< F4's time from the key to the tinted view
+	EBC_ALL = (1 << 12) - 1,
 	//! What the goal lines need.
 	EBC_GOALS = EBC_MODES | EBC_PEER | EBC_NODES | EBC_MEMORY | EBC_VIEWER
 };

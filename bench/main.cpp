@@ -40,6 +40,8 @@ int runBench(const SBenchOptions& options)
 		bench.measureShaderReload();
 	if (options.cases & EBC_QUALITY)
 		bench.measureQuality();
+	if (options.cases & EBC_ERROR_VIEW)
+		bench.measureErrorView();
 
 	// The peer needs a device with a stencil buffer: the application opens
 	// again on one.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the scene files of data/scenes in the engine's XML scene format,
-and the benchmark's contact fixture (bench/quality/contact_walls.xml).
+the benchmark's contact fixture (bench/quality/contact_walls.xml) and the
+error view tests' wall (tests/fixtures/error_view/wall_on_ground.xml).
 
 The files hold what the engine's saveScene writes and its loader reads:
 each node's attributes, and for mesh nodes one attribute block per material
@@ -23,6 +24,7 @@ import os
 ROOT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCENES_DIR = os.path.join(ROOT_DIR, "data", "scenes")
 FIXTURES_DIR = os.path.join(ROOT_DIR, "bench", "quality")
+TEST_FIXTURES_DIR = os.path.join(ROOT_DIR, "tests", "fixtures", "error_view")
 
 CAMERA_YAW = 308.5
 GROUND_Y = -40.0
@@ -266,6 +268,20 @@ FIXTURES = {
     "contact_walls": contact_walls,
 }
 
+
+def wall_on_ground():
+    """The near contact wall alone: a small scene whose lit ground, shadow
+    and contact line the error view can be checked on."""
+    name, forward, right = CONTACT_WALLS[0]
+    return [mesh_node("Ground", "ground_long", on_track(0, 0), along_track(), [material("solid", ["ground_grass"])]),
+            mesh_node("Wall", "box", on_track(forward, right), along_track(), [material("solid", ["concrete"])],
+                      scale=CONTACT_WALL_SCALE)]
+
+
+TEST_FIXTURES = {
+    "wall_on_ground": wall_on_ground,
+}
+
 SCENES = {
     "four_obstacles": four_obstacles,
     "long_track": long_track,
@@ -320,7 +336,7 @@ def scene_text(nodes):
 
 
 def main():
-    for folder, scenes in ((SCENES_DIR, SCENES), (FIXTURES_DIR, FIXTURES)):
+    for folder, scenes in ((SCENES_DIR, SCENES), (FIXTURES_DIR, FIXTURES), (TEST_FIXTURES_DIR, TEST_FIXTURES)):
         os.makedirs(folder, exist_ok=True)
         for name, build in scenes.items():
             path = os.path.join(folder, name + ".xml")
