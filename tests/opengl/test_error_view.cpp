@@ -6,6 +6,8 @@
 // blue. A result belongs to its view: a reload or a camera move marks it stale.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -245,9 +247,9 @@ TEST_F(ErrorViewTest, AShadowLiftedOffItsWallShowsBlueInTheGap)
 
 	// Every caster drawn PushUnits further from the light: its shadow starts
 	// only where the ground lies that far behind it, well off the wall.
-	char pushed[96];
-	std::snprintf(pushed, sizeof(pushed), "vDepth = position.z / position.w + %.6f;", PushUnits * DepthPerUnit);
-	saveText(DepthVertex, replaced(readText(DepthVertex), "vDepth = position.z / position.w;", pushed));
+	std::ostringstream pushed;
+	pushed << "vDepth = position.z / position.w + " << PushUnits * DepthPerUnit << ";";
+	saveText(DepthVertex, replaced(readText(DepthVertex), "vDepth = position.z / position.w;", pushed.str()));
 	postKeyStroke(m_pDevice, KEY_F5);
 	frame();
 	const SPixels lifted = pressF4AndWait();
