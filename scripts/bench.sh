@@ -8,7 +8,8 @@
 #   scripts/bench.sh                 the default run
 #   scripts/bench.sh --cases quality --plots /tmp/plots
 #
-# Relative paths among the options are taken from the folder it is started in.
+# It runs in the repository folder, as scripts/run.sh does: relative paths
+# among the options are taken from there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -19,6 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
   trap stop_xvfb EXIT
   echo "bench: no display set; the benchmark runs on Xvfb display $DISPLAY" >&2
 fi
+cd "$ROOT"
 # A --root among the options comes later and wins.
 status=0
 "$BUILD_DIR/bench/orbelix_bench" --root "$ROOT" "$@" || status=$?
