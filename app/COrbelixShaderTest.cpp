@@ -45,6 +45,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_bShowKeyHelp(false),
 	m_pErrorView(0),
 	m_bErrorViewAsked(false),
 	m_pErrorText(0),
@@ -115,6 +116,7 @@ bool COrbelixShaderTest::run()
 	drawErrorView();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	drawKeyHelp();
 	steps.endStep(EFS_GUI);
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();

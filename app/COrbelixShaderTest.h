@@ -59,6 +59,8 @@ public:
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
+	//! F1's list of keys is shown over the view.
+	bool isKeyHelpShown() const { return m_bShowKeyHelp; }
 
 	//! The error view (F4): null until first asked for.
 	const CErrorView* getErrorView() const { return m_pErrorView; }
@@ -142,6 +144,10 @@ private:
 	//! What the frame's steps report to: the cost line's timer, or nothing.
 	orbelix::bench::IFrameStepObserver& frameSteps();
 
+	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
+	void toggleKeyHelp();
+	void drawKeyHelp();
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
 	void renderScene(orbelix::bench::IFrameStepObserver& steps);
@@ -188,6 +194,9 @@ private:
 	IFrameClock::duration m_cLastFrameTime;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
+	bool m_bShowKeyHelp;
+	//! The key list's input and effect texts, in turn.
+	std::vector<irr::core::stringw> m_aKeyHelpText;
 
 	//! Ours: made at the first F4.
 	CErrorView* m_pErrorView;
