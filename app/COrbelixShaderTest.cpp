@@ -48,6 +48,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bShowKeyHelp(false),
 	m_pErrorView(0),
 	m_bErrorViewAsked(false),
+	m_bErrorViewRefused(false),
 	m_pErrorText(0),
 	m_pStepTimes(0),
 	m_pFrameCostText(0),

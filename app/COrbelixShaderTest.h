@@ -202,6 +202,8 @@ private:
 	CErrorView* m_pErrorView;
 	//! F4 asked for a new result: made at the next frame, outside the events.
 	bool m_bErrorViewAsked;
+	//! F4 found nothing shadowed (mode Off): the corner says so while it lasts.
+	bool m_bErrorViewRefused;
 	//! The error view's figures, bottom left of the view; the GUI's.
 	irr::gui::IGUIStaticText* m_pErrorText;
 	//! Ours: made at the first F9; the steps' times while the line shows.

@@ -44,13 +44,15 @@ void COrbelixShaderTest::toggleErrorView()
 {
 	// A current result goes off; a stale one, or none, is computed afresh.
 	const CErrorView::EState state = m_pErrorView ? m_pErrorView->getState() : CErrorView::EEVS_OFF;
+	const bool refused = m_bErrorViewRefused;
+	m_bErrorViewRefused = false;
 	if (state == CErrorView::EEVS_CURRENT || state == CErrorView::EEVS_COMPUTING)
 	{
 		m_pErrorView->turnOff();
 		m_bErrorViewAsked = false;
 		return;
 	}
-	m_bErrorViewAsked = true;
+	m_bErrorViewAsked = !refused;
 }
 
 void COrbelixShaderTest::describeView(SErrorViewKey& key) const
@@ -133,9 +135,12 @@ void COrbelixShaderTest::updateErrorView()
 	if (m_bErrorViewAsked)
 	{
 		m_bErrorViewAsked = false;
-		if (!startErrorView() && m_pErrorView)
+		m_bErrorViewRefused = !startErrorView();
+		if (m_bErrorViewRefused && m_pErrorView)
 			m_pErrorView->turnOff();
 	}
+	if (m_bErrorViewRefused && m_pShaders->getShadowMode() != orbelix::shaders::ESM_OFF)
+		m_bErrorViewRefused = false;
 	if (!m_pErrorView)
 		return;
 	SErrorViewKey shown = SErrorViewKey();
@@ -168,7 +173,7 @@ bool COrbelixShaderTest::measureView(SFigures& figures)
 void COrbelixShaderTest::drawErrorView()
 {
 	const CErrorView::EState state = m_pErrorView ? m_pErrorView->getState() : CErrorView::EEVS_OFF;
-	if (state == CErrorView::EEVS_OFF)
+	if (state == CErrorView::EEVS_OFF && !m_bErrorViewRefused)
 	{
 		if (m_pErrorText)
 			m_pErrorText->setVisible(false);
@@ -176,7 +181,7 @@ void COrbelixShaderTest::drawErrorView()
 	}
 
 	/* The tint over the view right of the panel, while it fits the view. */
-	video::ITexture* tint = m_pErrorView->getTint();
+	video::ITexture* tint = m_pErrorView ? m_pErrorView->getTint() : 0;
 	if (state == CErrorView::EEVS_CURRENT && tint)
 	{
 		const core::dimension2du size = tint->getOriginalSize();
@@ -198,7 +203,9 @@ void COrbelixShaderTest::drawErrorView()
 	}
 	m_pErrorText->setVisible(true);
 	wchar_t text[256];
-	if (state == CErrorView::EEVS_COMPUTING)
+	if (state == CErrorView::EEVS_OFF)
+		std::swprintf(text, 256, L"Error view (F4): nothing is shadowed in mode Off");
+	else if (state == CErrorView::EEVS_COMPUTING)
 		std::swprintf(text, 256, L"Error view (F4): reference %u %%", m_pErrorView->getProgress());
 	else
 	{

@@ -23,6 +23,7 @@
 #include "OrbelixEngine.h"
 #include "TestDevices.h"
 #include "TestInput.h"
+#include "TestPanelInput.h"
 #include "TestPixels.h"
 
 using namespace irr;
@@ -260,7 +261,7 @@ TEST_F(ErrorViewTest, AShadowLiftedOffItsWallShowsBlueInTheGap)
 	EXPECT_GT(m_pBench->getErrorView()->getFigures().leakPermille, 1.0);
 }
 
-TEST_F(ErrorViewTest, ACameraMoveMarksTheResultStaleAndF4OnACurrentOneTurnsItOff)
+TEST_F(ErrorViewTest, ACameraMoveMarksTheResultStaleAndF4OnACurrentOneTurnsItOffAndModeOffHasNone)
 {
 	const SPixels picture = frame();
 	pressF4AndWait();
@@ -295,6 +296,14 @@ TEST_F(ErrorViewTest, ACameraMoveMarksTheResultStaleAndF4OnACurrentOneTurnsItOff
 		for (u32 x = PanelWidth; x < back.width; ++x)
 			differing += back.at(x, y) != picture.at(x, y) ? 1 : 0;
 	EXPECT_EQ(differing, 0u);
+
+	// In mode Off there is nothing to compare: the corner says so.
+	chooseComboItem(m_pDevice, "rendershadows", orbelix::shaders::ESM_OFF);
+	frame();
+	postKeyStroke(m_pDevice, KEY_F4);
+	frame();
+	EXPECT_EQ(state(), CErrorView::EEVS_OFF);
+	EXPECT_NE(std::wstring(cornerText()).find(L"mode Off"), std::wstring::npos);
 }
 
 TEST_F(ErrorViewTest, F9ShowsTheCostOfTheFrameStepsAndF9AgainHidesIt)
