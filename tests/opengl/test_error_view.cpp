@@ -21,6 +21,7 @@
 #include "COrbelixShaders.h"
 #include "CScratchDataFolder.h"
 #include "OrbelixEngine.h"
+#include "ShadowConstants.h"
 #include "TestDevices.h"
 #include "TestInput.h"
 #include "TestPanelInput.h"
@@ -39,10 +40,9 @@ const f32 WallHalfThickness = 10.0f;
 const f32 WallHalfLength = 10.0f;
 //! Open ground in front of the wall, lit and far from any shadow edge.
 const core::vector3df OpenGround(-20.0f, -40.0f, 40.0f);
-//! How far the pushed maps put each caster behind itself, in world units
-//! (the maps' depth runs from 0 at 5 units to 1 at 2000).
+//! How far the pushed maps put each caster behind itself, in world units.
 const f32 PushUnits = 5.0f;
-const f32 DepthPerUnit = 1.0f / 1995.0f;
+const f32 DepthPerUnit = 1.0f / (orbelix::shaders::LightFarPlane - orbelix::shaders::LightNearPlane);
 //! Left of the panel: the view alone.
 const u32 PanelWidth = 250;
 
