@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "TemporaryFolders.h"
+
 namespace orbelix
 {
 namespace bench
@@ -102,7 +104,10 @@ CGeneratedScenes::~CGeneratedScenes()
 	for (const std::string& file : m_aFiles)
 		unlink(file.c_str());
 	if (!m_sFolder.empty())
+	{
 		rmdir(m_sFolder.c_str());
+		forgetTemporaryFolder(m_sFolder);
+	}
 }
 
 bool CGeneratedScenes::create()
@@ -111,6 +116,8 @@ bool CGeneratedScenes::create()
 	if (!mkdtemp(folder))
 		return false;
 	m_sFolder = folder;
+	// A stop signal removes it too.
+	registerTemporaryFolder(m_sFolder);
 	return writeFile(GroundMeshName, groundMesh());
 }
 
