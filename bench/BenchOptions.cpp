@@ -177,6 +177,7 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 	bool large = false;
 	bool qualitiesGiven = false;
 	bool casesGiven = false;
+	bool roundsGiven = false;
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string option(argv[i]);
@@ -208,7 +209,10 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			qualitiesGiven = true;
 		}
 		else if (option == "--rounds")
+		{
 			valid = parseUnsigned(value, 1, MaxRounds, options.rounds);
+			roundsGiven = true;
+		}
 		else if (option == "--peer-quality")
 			valid = value && parseQuality(value, options.peerQuality);
 		else if (option == "--cycles")
@@ -273,6 +277,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 	}
 	if (!options.compare.baseline.empty() && !qualitiesGiven)
 		options.qualities = defaultCompareQualities();
+	if (!options.compare.baseline.empty() && !roundsGiven)
+		options.rounds = DefaultCompareRounds;
 	if (large)
 		options.qualities.insert(options.qualities.end(), LargeQualities,
 				LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));

@@ -112,12 +112,10 @@ CGeneratedScenes::~CGeneratedScenes()
 
 bool CGeneratedScenes::create()
 {
-	char folder[] = "/tmp/orbelix-bench-XXXXXX";
-	if (!mkdtemp(folder))
+	// Registered: a stop signal removes it too.
+	m_sFolder = makeTemporaryFolder("orbelix-bench-");
+	if (m_sFolder.empty())
 		return false;
-	m_sFolder = folder;
-	// A stop signal removes it too.
-	registerTemporaryFolder(m_sFolder);
 	return writeFile(GroundMeshName, groundMesh());
 }
 

@@ -52,7 +52,6 @@ CCompareFigures::SFigure& CCompareFigures::find(const char* figure, EFigureKind 
 	added.name = figure;
 	added.kind = kind;
 	added.place = place;
-	added.measured = true;
 	m_aFigures.push_back(added);
 	return m_aFigures.back();
 }
@@ -60,9 +59,11 @@ CCompareFigures::SFigure& CCompareFigures::find(const char* figure, EFigureKind 
 void CCompareFigures::addQuality(const char* figure, const SFigurePlace& place, ECompareSide side, bool measured,
 		double value)
 {
+	// Not measured: no value, so the figure says n/a on this side.
 	SFigure& known = find(figure, EFK_QUALITY, place);
-	known.values[side].assign(1, value);
-	known.measured = known.measured && measured;
+	known.values[side].clear();
+	if (measured)
+		known.values[side].push_back(value);
 }
 
 void CCompareFigures::addCost(const char* figure, const SFigurePlace& place, ECompareSide side, double value)
@@ -99,7 +100,7 @@ double CCompareFigures::changeOf(const SFigure& figure)
 
 EVerdict CCompareFigures::verdictOf(const SFigure& figure)
 {
-	if (!figure.measured || figure.values[ECS_BASELINE].empty() || figure.values[ECS_EDIT].empty())
+	if (figure.values[ECS_BASELINE].empty() || figure.values[ECS_EDIT].empty())
 		return EV_NOT_MEASURED;
 	const double baseline = valueOf(figure, ECS_BASELINE);
 	const double edit = valueOf(figure, ECS_EDIT);
@@ -136,11 +137,12 @@ void CCompareFigures::printLines(std::FILE* out) const
 	for (const SFigure& figure : m_aFigures)
 	{
 		const EVerdict verdict = verdictOf(figure);
-		std::string baseline = "n/a", edit = "n/a", change = "n/a";
+		const std::string baseline = figure.values[ECS_BASELINE].empty() ? "n/a"
+				: formatValue(figure, valueOf(figure, ECS_BASELINE));
+		const std::string edit = figure.values[ECS_EDIT].empty() ? "n/a" : formatValue(figure, valueOf(figure, ECS_EDIT));
+		std::string change = "n/a";
 		if (verdict != EV_NOT_MEASURED)
 		{
-			baseline = formatValue(figure, valueOf(figure, ECS_BASELINE));
-			edit = formatValue(figure, valueOf(figure, ECS_EDIT));
 			change = figure.kind == EFK_COST ? formatNumber("%.3f", changeOf(figure))
 					: figure.kind == EFK_PICTURE ? formatValue(figure, changeOf(figure))
 					: formatNumber("%+.4g", changeOf(figure));

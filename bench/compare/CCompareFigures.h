@@ -63,9 +63,9 @@ private:
 		std::string name;
 		EFigureKind kind;
 		SFigurePlace place;
-		//! Per side: one value (quality, pictures) or one per round (costs).
+		//! Per side: one value (quality, pictures) or one per round (costs);
+		//! none where it could not be measured.
 		std::vector<double> values[ECS_COUNT];
-		bool measured;
 	};
 
 	SFigure& find(const char* figure, EFigureKind kind, const SFigurePlace& place);

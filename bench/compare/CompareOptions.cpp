@@ -111,7 +111,7 @@ void printCompareUsage(std::FILE* out)
 		"                        every scene of data/scenes and the contact fixture)\n"
 		"  --modes LIST          shadow modes, of 1,2,3 (default 1,3)\n"
 		"  --qualities LIST      map sides (default 512,2048)\n"
-		"  --rounds N            rounds of the cost measurement (default 4)\n"
+		"  --rounds N            rounds of the cost measurement (default 6)\n"
 		"  --out DIR             where the difference images go (default: a new folder\n"
 		"                        orbelix-compare-DATE-TIME in the working folder)\n"
 		"  --fail-on-worse       exit 3 when any quality figure is worse\n"

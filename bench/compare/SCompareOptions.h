@@ -34,6 +34,10 @@ struct SCompareOptions
 bool parseCompareOption(const std::string& option, const char* value, SCompareOptions& options, bool& valid,
 		bool& takesValue);
 
+//! Rounds of a comparison unless --rounds says otherwise: its costs are
+//! weighed against the spread between them.
+const unsigned DefaultCompareRounds = 6;
+
 //! The map sides compared unless --qualities names others.
 std::vector<shaders::EShadowQuality> defaultCompareQualities();
 
