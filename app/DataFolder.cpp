@@ -61,7 +61,10 @@ bool useDataFolder(const std::string& root, const char* program, std::FILE* out)
 	if (!fs::is_directory(status))
 	{
 		const int reason = error ? error.value() : fs::exists(status) ? ENOTDIR : ENOENT;
-		std::fprintf(stderr, "%s: %s holds no data/ folder (%s)\n", program, root.c_str(), std::strerror(reason));
+		std::error_code ignored;
+		const std::string shown = fs::weakly_canonical(fs::absolute(root, ignored), ignored).string();
+		std::fprintf(stderr, "%s: %s holds no data/ folder (%s)\n", program, shown.empty() ? root.c_str() : shown.c_str(),
+				std::strerror(reason));
 		return false;
 	}
 	fs::current_path(root, error);
