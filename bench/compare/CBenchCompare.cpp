@@ -55,7 +55,6 @@ CBenchCompare::CBenchCompare(const SBenchOptions& options) :
 	m_cOptions(options),
 	m_eShown(ECS_EDIT),
 	m_bShown(false),
-	m_bOutputFailed(false),
 	m_cStart(BenchClock::now())
 {
 }
@@ -134,7 +133,7 @@ int CBenchCompare::run()
 	m_cFigures.printSummary(stdout);
 	std::printf("Whole comparison: %.1f s wall\n", millisecondsSince(m_cStart) / 1000.0);
 	std::fflush(stdout);
-	if (m_bOutputFailed || anyOutputFailed())
+	if (anyOutputFailed())
 		return CompareOutputFailed;
 	return m_cOptions.compare.failOnWorse && m_cFigures.anyQualityWorse() ? CompareQualityWorse : CompareDone;
 }
@@ -293,30 +292,7 @@ bool CBenchCompare::measureView(const std::string& scene, const SCompareView& vi
 						frames.side = place.side;
 						captureQualityFrames(frames);
 						pictures[side][m * qualities.size() + q] = frames.shadowed;
-						const SFigures result = figures[m]->measure(frames, off[side]);
-						if (contactScene)
-						{
-							const core::vector3df light = shaders->getLightDirection();
-							for (int wall = 0; wall < ContactWallCount; ++wall)
-							{
-								const SContactGap gap = measureContactGap(*figures[m],
-										bench.m_pDevice->getSceneManager()->getSceneNodeFromName(ContactWalls[wall]),
-										core::vector3d<double>(light.X, light.Y, light.Z).normalize(), off[side].width,
-										off[side].height);
-								const SFigurePlace wallPlace = { ContactWallLabels[wall], place.mode, place.side };
-								m_cFigures.addQuality("contact_gap", wallPlace, side, gap.found, gap.units);
-							}
-						}
-						else
-						{
-							const bool checked = result.checkedPixels > 0;
-							m_cFigures.addQuality("shimmer", place, side, checked, result.shimmerPct[ECN_SIDEWAYS]);
-							m_cFigures.addQuality("error", place, side, checked, result.meanError);
-							m_cFigures.addQuality("edge_error", place, side, checked, result.edgeError);
-							m_cFigures.addQuality("acne", place, side, checked, result.acnePct);
-							m_cFigures.addQuality("leak", place, side, checked, result.leakPermille);
-							m_cFigures.addQuality("seam", place, side, checked, result.seamPct);
-						}
+						addQualityFigures(place, side, *figures[m], figures[m]->measure(frames, off[side]), contactScene);
 					}
 					measureCost(place, side);
 				}
@@ -330,8 +306,7 @@ bool CBenchCompare::measureView(const std::string& scene, const SCompareView& vi
 		{
 			const SFigurePlace place = { view.label, (int)modes[m], shaders::COrbelixShaders::getShadowMapSize(qualities[q]) };
 			const std::size_t index = m * qualities.size() + q;
-			if (!writePictures(place, pictures[ECS_BASELINE][index], pictures[ECS_EDIT][index]))
-				m_bOutputFailed = true;
+			writePictures(place, pictures[ECS_BASELINE][index], pictures[ECS_EDIT][index]);
 		}
 	}
 	return true;
@@ -374,6 +349,34 @@ void CBenchCompare::captureQualityFrames(SModeFrames& frames)
 	frames.dark = dark.getFrame();
 }
 
+void CBenchCompare::addQualityFigures(const SFigurePlace& place, ECompareSide side, const CShadowFigures& figures,
+		const SFigures& result, bool contactScene)
+{
+	if (!contactScene)
+	{
+		// Without checked pixels no figure says anything.
+		const bool checked = result.checkedPixels > 0;
+		m_cFigures.addQuality("shimmer", place, side, checked, result.shimmerPct[ECN_SIDEWAYS]);
+		m_cFigures.addQuality("error", place, side, checked, result.meanError);
+		m_cFigures.addQuality("edge_error", place, side, checked, result.edgeError);
+		m_cFigures.addQuality("acne", place, side, checked, result.acnePct);
+		m_cFigures.addQuality("leak", place, side, checked, result.leakPermille);
+		m_cFigures.addQuality("seam", place, side, checked, result.seamPct);
+		return;
+	}
+	// The contact fixture: its thin walls' gaps only, as in the quality case.
+	const core::vector3df light = m_pBench->m_pApplication->getShaders()->getLightDirection();
+	const core::dimension2du size = m_pBench->m_pDevice->getVideoDriver()->getScreenSize();
+	for (int wall = 0; wall < ContactWallCount; ++wall)
+	{
+		const SContactGap gap = measureContactGap(figures,
+				m_pBench->m_pDevice->getSceneManager()->getSceneNodeFromName(ContactWalls[wall]),
+				core::vector3d<double>(light.X, light.Y, light.Z).normalize(), size.Width, size.Height);
+		const SFigurePlace wallPlace = { ContactWallLabels[wall], place.mode, place.side };
+		m_cFigures.addQuality("contact_gap", wallPlace, side, gap.found, gap.units);
+	}
+}
+
 void CBenchCompare::measureCost(const SFigurePlace& place, ECompareSide side)
 {
 	CStepTimer warmUp;
@@ -386,7 +389,7 @@ void CBenchCompare::measureCost(const SFigurePlace& place, ECompareSide side)
 	m_cFigures.addCost("frame_cpu_ms", place, side, timer.sumOfMedians(true).cpuMs);
 }
 
-bool CBenchCompare::writePictures(const SFigurePlace& place, const SFrame& baseline, const SFrame& edit)
+void CBenchCompare::writePictures(const SFigurePlace& place, const SFrame& baseline, const SFrame& edit)
 {
 	const SPictureDifference difference = comparePictures(baseline, edit);
 	m_cFigures.addPictures(place, difference.changedPixels, difference.maxChange);
@@ -399,10 +402,9 @@ bool CBenchCompare::writePictures(const SFigurePlace& place, const SFrame& basel
 	const std::string path = (fs::path(m_cOptions.compare.outDir)
 			/ (name + "_mode" + std::to_string(place.mode) + "_" + std::to_string(place.side) + ".png")).string();
 	std::string error;
-	if (writeDifferenceImage(m_pBench->m_pDevice->getVideoDriver(), baseline, edit, difference, path, error))
-		return true;
-	std::fprintf(stderr, "orbelix_bench: could not write the difference image %s\n", error.c_str());
-	return false;
+	// A failed image is counted by the writer: the run ends with exit 1.
+	if (!writeDifferenceImage(m_pBench->m_pDevice->getVideoDriver(), baseline, edit, difference, path, error))
+		std::fprintf(stderr, "orbelix_bench: could not write the difference image %s\n", error.c_str());
 }
 
 } // end namespace bench

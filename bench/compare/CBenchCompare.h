@@ -24,6 +24,7 @@ namespace bench
 class CBench;
 class CShadowFigures;
 struct SModeFrames;
+struct SFigures;
 
 //! Exit statuses of a comparison.
 const int CompareDone = 0;
@@ -64,9 +65,12 @@ private:
 	bool measureView(const std::string& scene, const SCompareView& view);
 	//! The frames of one mode and side for the quality figures.
 	void captureQualityFrames(SModeFrames& frames);
+	void addQualityFigures(const SFigurePlace& place, ECompareSide side, const CShadowFigures& figures,
+			const SFigures& result, bool contactScene);
 	void measureCost(const SFigurePlace& place, ECompareSide side);
 	void selectSettings(shaders::EShadowMode mode, shaders::EShadowQuality quality);
-	bool writePictures(const SFigurePlace& place, const SFrame& baseline, const SFrame& edit);
+	//! Adds the pictures' figures and writes their difference image.
+	void writePictures(const SFigurePlace& place, const SFrame& baseline, const SFrame& edit);
 	//! Notes why the comparison cannot go on; false, to return at once.
 	bool cannotRun(const std::string& cause);
 	void progress(const std::string& text) const;
@@ -79,7 +83,6 @@ private:
 	ECompareSide m_eShown;
 	bool m_bShown;
 	std::string m_sFailure;
-	bool m_bOutputFailed;
 	BenchClock::time_point m_cStart;
 };
 

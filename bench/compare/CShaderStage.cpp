@@ -99,8 +99,13 @@ bool CShaderStage::show(const CShaderSides::TTexts& texts, std::string& error)
 	const fs::path shaders = fs::path(getRoot()) / DataName / ShadersName;
 	for (const CShaderSides::TTexts::value_type& file : texts)
 	{
+		// Files both sides share are written once.
+		CShaderSides::TTexts::const_iterator staged = m_aStaged.find(file.first);
+		if (staged != m_aStaged.end() && staged->second == file.second)
+			continue;
 		if (!writeTextFile((shaders / file.first).string(), file.second, error))
 			return false;
+		m_aStaged[file.first] = file.second;
 	}
 	return true;
 }

@@ -39,6 +39,8 @@ private:
 	CShaderStage& operator=(const CShaderStage&);
 
 	std::string m_sFolder;
+	//! What the staged files hold now.
+	CShaderSides::TTexts m_aStaged;
 };
 
 } // end namespace bench
