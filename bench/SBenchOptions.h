@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "COrbelixShaders.h"
+#include "SCompareOptions.h"
 
 namespace orbelix
 {
@@ -59,6 +60,8 @@ struct SBenchOptions
 	std::string plotDir;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
+	//! --compare: the working shader files against a baseline, instead of the cases.
+	SCompareOptions compare;
 	bool help;
 	//! Only the cases and qualities the goal lines need.
 	bool goals;

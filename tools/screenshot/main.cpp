@@ -15,7 +15,9 @@
 //   --viewer      opens the large viewer on that item
 //   --overlay N   presses F2 (N = 1, the cascades) or F3 (N = 2, the texel
 //                 density) as a user would
-//   --root DIR    works in DIR, which holds data/ (default: the project folder)
+//   --root DIR    works in DIR, which holds data/ (default: the working
+//                 folder); the first line names it, with a hash of each
+//                 shader file
 //
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
@@ -30,8 +32,11 @@
 #include <system_error>
 
 #include "COrbelixShaderTest.h"
+#include "DataFolder.h"
 #include "GuiHelpers.h"
+#include "OutputFiles.h"
 #include "Screenshot.h"
+#include "StandardStreams.h"
 
 using namespace irr;
 
@@ -56,7 +61,7 @@ struct SShot
 	const char* scene = 0;
 	s32 item = -1;
 	bool viewer = false;
-	const char* root = ORBELIX_SOURCE_DIR;
+	const char* root = ".";
 	s32 overlay = 0;
 };
 
@@ -179,6 +184,9 @@ void pressButton(gui::IGUIEnvironment* gui, const c8* name)
 
 int main(int argc, char** argv)
 {
+	// Before the engine opens its X connection, which would take a closed
+	// standard stream's number.
+	keepStandardStreamsOpen();
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
@@ -187,12 +195,14 @@ int main(int argc, char** argv)
 	}
 	std::error_code error;
 	const std::string output = std::filesystem::absolute(shot.output, error).string();
-	std::filesystem::current_path(shot.root, error);
-	if (error)
+	std::string reason;
+	if (!checkOutputFile(output, reason))
 	{
-		std::fprintf(stderr, "cannot work in %s\n", shot.root);
+		std::fprintf(stderr, "orbelix_screenshot: cannot write %s\n", reason.c_str());
 		return 1;
 	}
+	if (!useDataFolder(shot.root, "orbelix_screenshot", stdout))
+		return 1;
 
 	IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(WindowWidth, WindowHeight), 32, false, false, false, 0);
 	if (!device)
@@ -234,10 +244,8 @@ int main(int argc, char** argv)
 		device->drop();
 	}
 
+	// writeBackBuffer said why.
 	if (!written)
-	{
-		std::fprintf(stderr, "could not write %s\n", output.c_str());
 		return 3;
-	}
 	return 0;
 }
