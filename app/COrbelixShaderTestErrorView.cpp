@@ -126,7 +126,7 @@ bool COrbelixShaderTest::startErrorView()
 			m_pShaders->getLightDirection());
 	SErrorViewKey key = SErrorViewKey();
 	describeView(key);
-	m_pErrorView->start(rays, figures, frames, offFrame.getFrame(), mode == orbelix::shaders::ESM_TRANSPARENT_COLOR, key);
+	m_pErrorView->start(rays, figures, frames, offFrame.getFrame(), referenceSeesAlphaChannel(mode), key);
 	return true;
 }
 

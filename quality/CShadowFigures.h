@@ -42,6 +42,14 @@ struct SModeFrames
 	irr::u32 side;
 };
 
+//! Whether the reference for a mode's frames lets light through the
+//! alpha-channel casters, as coloured glass: from mode 2 on, where the maps
+//! hold them; below, they cast nothing.
+inline bool referenceSeesAlphaChannel(shaders::EShadowMode mode)
+{
+	return mode >= shaders::ESM_SOLID_TRANSPARENT;
+}
+
 //! A view's figures; -1 for one that could not be measured.
 struct SFigures
 {

@@ -287,7 +287,7 @@ bool CBenchCompare::measureView(const std::string& scene, const SCompareView& vi
 							figures[m].reset(new CShadowFigures(camera, off[side].width, off[side].height,
 									shaders->getLightDirection()));
 							figures[m]->traceSurfaces(*rays);
-							figures[m]->traceReference(*rays, modes[m] != shaders::ESM_SOLID);
+							figures[m]->traceReference(*rays, referenceSeesAlphaChannel(modes[m]));
 						}
 						SModeFrames frames;
 						frames.side = place.side;

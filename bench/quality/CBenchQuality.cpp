@@ -100,7 +100,7 @@ void CBench::measureQuality()
 
 		for (EShadowMode mode : QualityModes)
 		{
-			figures.traceReference(rays, mode == shaders::ESM_TRANSPARENT_COLOR);
+			figures.traceReference(rays, referenceSeesAlphaChannel(mode));
 			for (EShadowQuality quality : QualitySides)
 			{
 				// Through Off, so every map starts afresh.
