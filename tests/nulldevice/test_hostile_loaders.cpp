@@ -45,7 +45,8 @@ const SCase Cases[] = {
 	{ "x_vertex_count_huge.x", false },
 	{ "x_index_beyond_vertices.x", false },
 	{ "x_face_corner_count_huge.x", false },
-	{ "x_frame_names_its_parent.x", false },
+	// The inner frame gets a joint of its own, not its parent's.
+	{ "x_frame_names_its_parent.x", true },
 	{ "3ds_cut_short.3ds", false },
 	// A chunk of no length is passed over, a main chunk longer than the
 	// file ends with it: the block is whole.
@@ -78,8 +79,9 @@ const SCase Cases[] = {
 	{ "tga_colour_index_beyond_map.tga", true },
 	{ "jpg_size_huge.jpg", false },
 	{ "jpg_code_table_overfull.jpg", false },
-	// The library ends a picture cut short in grey.
-	{ "jpg_cut_short.jpg", true },
+	{ "jpg_cut_in_headers.jpg", false },
+	// The library ends a picture cut short in its data in grey.
+	{ "jpg_cut_in_data.jpg", true },
 };
 
 bool isImage(const std::string& file)

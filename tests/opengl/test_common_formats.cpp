@@ -134,8 +134,10 @@ protected:
 		clickButton(m_pDevice, "btnDirection");
 	}
 
+	//! A frame after one that built the programs the scene's types draw with.
 	const SPixels& frame()
 	{
+		EXPECT_TRUE(m_pBench->run());
 		m_pGrab->arm();
 		EXPECT_TRUE(m_pBench->run());
 		orbelix::engine::updateMatrices(m_pBench->getCamera());

@@ -20,7 +20,11 @@ Run from anywhere:  python3 tools/loader_files/make_loader_files.py
 
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scene_files"))
+import make_scenes  # noqa: E402  (the scene files' writer: nodes, materials)
 
 ROOT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 FIXTURES_DIR = os.path.join(ROOT_DIR, "tests", "fixtures", "common_formats")
@@ -91,6 +95,10 @@ def x_text(vertex_count=None, face_lines=None, extra=""):
     lines += [" %s%s" % (f, "," if i + 1 < len(face_lines) else ";") for i, f in enumerate(face_lines)]
     lines += [" MeshTextureCoords {", "  %d;" % len(vertices)]
     lines += ["  %g;%g;%s" % (*uv, "," if i + 1 < len(vertices) else ";") for i, (p, n, uv) in enumerate(vertices)]
+    lines += [" }", " MeshNormals {", "  %d;" % len(vertices)]
+    lines += ["  %g;%g;%g;%s" % (*n, "," if i + 1 < len(vertices) else ";") for i, (p, n, uv) in enumerate(vertices)]
+    lines.append("  %d;" % len(triangles))
+    lines += ["  3;%d,%d,%d;%s" % (*t, "," if i + 1 < len(triangles) else ";") for i, t in enumerate(triangles)]
     lines += [" }", extra, "}", ""]
     return "\n".join(lines).encode()
 
@@ -116,7 +124,11 @@ def m3ds(faces=None, vertex_count=None, groups=b"", main_length=None):
     return chunk_3ds(0x4D4D, chunk_3ds(0x0002, struct.pack("<I", 3)) + edit, main_length)
 
 
-def md2(counts=None, triangles=None, frame_size=None, normal=0):
+# Quake 2's normal table: entry 5 points up its z, the engine's y.
+MD2_NORMAL_UP = 5
+
+
+def md2(counts=None, triangles=None, frame_size=None, normal=MD2_NORMAL_UP):
     # Eight positions, four texture corners; the engine reads (x, z, y).
     corners = [(x, y, z) for x in (0, 1) for y in (0, 1) for z in (0, 1)]
     st = [(0, 0), (TEXTURE_SIDE - 1, 0), (0, TEXTURE_SIDE - 1), (TEXTURE_SIDE - 1, TEXTURE_SIDE - 1)]
@@ -285,30 +297,19 @@ def jpeg(pixels, width=None, height=None, dc_table=None):
 
 # ------------------------------------------------------------------ scenes
 
-def mesh_node(name, mesh, position, texture):
-    return """\t<node type="mesh">
-\t\t<attributes>
-\t\t\t<string name="Name" value="%s" />
-\t\t\t<vector3d name="Position" value="%g, %g, %g" />
-\t\t\t<vector3d name="Scale" value="1, 1, 1" />
-\t\t\t<bool name="Visible" value="true" />
-\t\t\t<string name="Mesh" value="%s" />
-\t\t\t<bool name="ReadOnlyMaterials" value="false" />
-\t\t</attributes>
-\t\t<materials>
-\t\t\t<attributes>
-\t\t\t\t<enum name="Type" value="solid" />
-\t\t\t\t<bool name="Lighting" value="true" />
-\t\t\t\t<bool name="BackfaceCulling" value="false" />
-\t\t\t\t<texture name="Texture1" value="%s" />
-\t\t\t</attributes>
-\t\t</materials>
-\t</node>
-""" % (name, *position, mesh, texture)
+def mesh_node(name, mesh, position, texture, scale=(1.0, 1.0, 1.0)):
+    """A mesh node as the scene files of data/scenes have them: every
+    material field given (the engine's reader leaves a missing one zero, a
+    colour mask of nothing among them), culling off for either winding."""
+    attributes = make_scenes.base_attributes(name, position, (0.0, 0.0, 0.0), scale, True, make_scenes.EAC_BOX)
+    attributes += [("string", "Mesh", mesh), ("bool", "ReadOnlyMaterials", "false")]
+    material = [(kind, field, texture if field == "Texture1" else value)
+                for kind, field, value in make_scenes.material("solid", ["-"], backface_culling=False)]
+    return make_scenes.Node("mesh", attributes, [material])
 
 
 def scene(nodes):
-    return ('<?xml version="1.0"?>\n<irr_scene>\n' + "".join(nodes) + "</irr_scene>\n").encode()
+    return make_scenes.scene_text(nodes).encode()
 
 
 # The blocks stand in a row along z, 30 apart, each with a texture of its
@@ -327,15 +328,11 @@ def block_position(index):
 def common_scene():
     nodes = [mesh_node("Ground", "data/objects/ground.obj", (0, 0, 0), FIXTURE_PATH + "ground.png")]
     for i, (fmt, mesh, image) in enumerate(BLOCKS):
-        # the OBJ box of the shipped data is twice the side: scaled to it below
+        # the OBJ box of the shipped data is twice the side
+        scale = (0.5, 0.5, 0.5) if mesh else (1.0, 1.0, 1.0)
         nodes.append(mesh_node("Block_" + fmt, mesh or FIXTURE_PATH + "block." + fmt, block_position(i),
-                               FIXTURE_PATH + "block." + image))
-    text = scene(nodes).decode()
-    text = text.replace('value="Block_obj" />\n\t\t\t<vector3d name="Position" value="0, 0, -90" />\n'
-                        '\t\t\t<vector3d name="Scale" value="1, 1, 1" />',
-                        'value="Block_obj" />\n\t\t\t<vector3d name="Position" value="0, 0, -90" />\n'
-                        '\t\t\t<vector3d name="Scale" value="0.5, 0.5, 0.5" />')
-    return text.encode()
+                               FIXTURE_PATH + "block." + image, scale))
+    return scene(nodes)
 
 
 def refused_scene():
@@ -373,7 +370,6 @@ def hostile_files():
         "x_vertex_count_huge.x": x_text(vertex_count=4000000000),
         "x_index_beyond_vertices.x": x_text(face_lines=["3;0,1,999;"]),
         "x_face_corner_count_huge.x": x_text(face_lines=["1431655767;0,1,2;"]),
-        "x_frame_names_its_parent.x": b"xof 0303txt 0032\nFrame loop {\n Frame loop {\n  " + x_text()[17:] + b"\n }\n}\n",
         # 3DS: chunk lengths, counts, indices
         "3ds_cut_short.3ds": cut(m3ds()),
         "3ds_chunk_of_no_length.3ds": m3ds()[:6] + chunk_3ds(0x1234, b"", length=0) + m3ds()[6:],
@@ -405,13 +401,17 @@ def hostile_files():
         # JPG: sizes, tables
         "jpg_size_huge.jpg": jpeg(checker(*COLOURS["jpg"]), width=65500, height=65500),
         "jpg_code_table_overfull.jpg": jpeg(checker(*COLOURS["jpg"]), dc_table=[0, 0, 0, 12] + [0] * 11 + [255]),
+        "jpg_cut_in_headers.jpg": cut(jpeg(checker(*COLOURS["jpg"]))),
     }
 
 
 # Broken files that still load: the part that is there (a picture cut short
-# ends grey; a run past the image's end is cut at it).
+# in its data ends grey; a run past the image's end is cut at it; frames of
+# one name get a joint each).
 LOADING_HOSTILE = {
-    "jpg_cut_short.jpg": lambda: cut(jpeg(checker(*COLOURS["jpg"]))),
+    "x_frame_names_its_parent.x": lambda: b"xof 0303txt 0032\nFrame loop {\n Frame loop {\n  " + x_text()[17:] +
+                                          b"\n }\n}\n",
+    "jpg_cut_in_data.jpg": lambda: jpeg(checker(*COLOURS["jpg"]))[:-4],
     "tga_run_past_the_image.tga": lambda: tga_rle(checker(*COLOURS["tga"]),
                                                   runs=b"".join(b"\xff\x00\xff\x00" for _ in range(4))),
     "tga_colour_index_beyond_map.tga": lambda: tga_mapped(checker(*COLOURS["tga"]), list(COLOURS["tga"]), 100),
