@@ -366,7 +366,7 @@ def hostile_files():
         "b3d_brush_texture_count_huge.b3d": b3d(brush=chunk_b3d(b"BRUS", struct.pack("<I", 0x7fffffff))),
         "b3d_index_beyond_vertices.b3d": b3d(tris_bytes=struct.pack("<3i", 0, 1, 1000)),
         # X: counts, indices, frames that loop
-        "x_cut_short.x": cut(x_text()),
+        "x_cut_short.x": x_text()[:200],
         "x_vertex_count_huge.x": x_text(vertex_count=4000000000),
         "x_index_beyond_vertices.x": x_text(face_lines=["3;0,1,999;"]),
         "x_face_corner_count_huge.x": x_text(face_lines=["1431655767;0,1,2;"]),
