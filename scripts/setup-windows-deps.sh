@@ -74,6 +74,8 @@ build_libpng() {
 }
 
 # The JPEG loader's library: libjpeg-turbo's C code alone (no assembler).
+# Its install folders are given whole: relative ones it takes from the
+# folder the set-up runs in.
 build_libjpeg() {
   [ -f "$WINDOWS_PREFIX/lib/libjpeg.a" ] && [ -f "$WINDOWS_PREFIX/include/jpeglib.h" ] && return 0
   local work="$WINDOWS_DIR/src-libjpeg" src
@@ -82,7 +84,8 @@ build_libjpeg() {
   log "building libjpeg for Windows (static)"
   local start=$SECONDS
   cmake_install "$src" "$work/build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+    -DCMAKE_INSTALL_LIBDIR="$WINDOWS_PREFIX/lib" -DCMAKE_INSTALL_INCLUDEDIR="$WINDOWS_PREFIX/include"
   log "libjpeg built in $((SECONDS - start)) s"
   rm -rf "$work"
 }
