@@ -110,7 +110,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 		m_pBuilder = new CShaderProgramBuilder(m_pDevice);
 		m_pBuilder->beginRound();
 		m_pCallback->createMaterials(*m_pBuilder);
-		m_pCallback->describeVariants();
+		m_pCallback->describeVariants(*m_pBuilder);
 		m_pBuilder->endRound();
 		m_pCallback->setShadowMode(mode);
 	}
@@ -148,6 +148,10 @@ void COrbelixShaders::buildVariantsInUse()
 			m_pCallback->buildVariants(*m_pBuilder, material.renderType, m_eDrawnMode, m_eOverlay);
 		}
 	}
+	// A variant that would make a frame far too slow gave its files' texts
+	// back to those before: what was built from its text goes back too.
+	if (building && m_pBuilder->wasRevertedInRound())
+		rebuildShaders(false);
 	if (building)
 		m_pBuilder->endRound();
 }

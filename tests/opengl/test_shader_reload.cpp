@@ -116,6 +116,8 @@ class CLeapingClock : public CNoWaitClock
 {
 public:
 	virtual time_point now() { return CNoWaitClock::now() + m_cAhead; }
+	//! The leap is time the process ran, not a pause.
+	virtual duration runningTime() { return CNoWaitClock::runningTime() + m_cAhead; }
 	void leap(std::chrono::milliseconds by) { m_cAhead += by; }
 
 private:
