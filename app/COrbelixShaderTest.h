@@ -49,6 +49,8 @@ public:
 	//! What the shader files' builds say on screen, a line each; empty
 	//! while every file builds.
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
+	//! What the last rebuild did, while it shows; empty otherwise.
+	irr::core::stringw getShaderNote() { return m_pClock->now() < m_cShaderNoteEnd ? m_sShaderNote : irr::core::stringw(); }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 

@@ -114,18 +114,20 @@ void COrbelixShaderTest::commitShaders(bool all)
 	bool changed = false;
 	bool reverted = false;
 	// A trial that gives a text back has the other programs of its files built again.
-	do
+	for (;;)
 	{
 		builder->beginRound();
 		if (m_pShaders->rebuildShaders(all))
 			changed = true;
 		if (m_pMapView && m_pMapView->rebuildMaterial(*builder, all))
 			changed = true;
+		const bool back = m_pShaders->tryNewPrograms();
 		builder->endRound();
 		all = false;
-		reverted = reverted || builder->wasRevertedInRound();
+		reverted = reverted || back;
+		if (!back)
+			break;
 	}
-	while (builder->wasRevertedInRound());
 	takeShaderMessages();
 	m_bShadersOnTrial = changed;
 

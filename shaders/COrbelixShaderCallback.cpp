@@ -191,6 +191,17 @@ void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& ret
 		retypes.push_back(std::make_pair(oldType, type));
 }
 
+void COrbelixShaderCallback::takeTrials()
+{
+	for (s32 i = ESHM_COUNT; i < PROGRAM_COUNT; ++i)
+	{
+		if (m_aPrograms[i].refused)
+			m_aVariants[(i - ESHM_COUNT) / VARIANT_KIND_COUNT][(i - ESHM_COUNT) % VARIANT_KIND_COUNT] = -1;
+	}
+	for (s32 i = 0; i < PROGRAM_COUNT; ++i)
+		m_abUniformsFound[i] = m_abUniformsFound[i] && !m_aPrograms[i].usedVertex.empty();
+}
+
 EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
 {
 	switch (getUniformGroup(userData))

@@ -89,6 +89,9 @@ public:
 	//! Builds the programs the last rebuild changed from the texts they had
 	//! before it, telling why on their files. True if any program changed.
 	bool revertPrograms(CShaderProgramBuilder& builder, const std::string& why, TRetypes& retypes);
+	//! After the builder's trials: a variant they refused is not drawn,
+	//! and a program they replaced by its stand-in looks its uniforms up again.
+	void takeTrials();
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
 	//! The type to draw a material type with in a shadow mode: a scene

@@ -111,6 +111,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 		m_pBuilder->beginRound();
 		m_pCallback->createMaterials(*m_pBuilder);
 		m_pCallback->describeVariants(*m_pBuilder);
+		tryNewPrograms();
 		m_pBuilder->endRound();
 		m_pCallback->setShadowMode(mode);
 	}
@@ -150,8 +151,11 @@ void COrbelixShaders::buildVariantsInUse()
 	}
 	// A variant that would make a frame far too slow gave its files' texts
 	// back to those before: what was built from its text goes back too.
-	if (building && m_pBuilder->wasRevertedInRound())
+	if (building && tryNewPrograms())
+	{
 		rebuildShaders(false);
+		tryNewPrograms();
+	}
 	if (building)
 		m_pBuilder->endRound();
 }
@@ -322,6 +326,13 @@ bool COrbelixShaders::rebuildShaders(bool all)
 	const bool changed = m_pCallback->rebuildPrograms(*m_pBuilder, all, retypes);
 	retypeMaterials(retypes);
 	return changed;
+}
+
+bool COrbelixShaders::tryNewPrograms()
+{
+	const bool reverted = m_pBuilder->tryRound();
+	m_pCallback->takeTrials();
+	return reverted;
 }
 
 bool COrbelixShaders::revertShaders(const std::string& why)

@@ -151,7 +151,6 @@ CShaderProgramBuilder::CShaderProgramBuilder(IrrlichtDevice* device) :
 	m_pDevice(device),
 	m_iCheckNext(0),
 	m_bNewTexts(false),
-	m_bRevertedInRound(false),
 	m_cTrial(device->getVideoDriver()),
 	m_iBuildCount(0)
 {
@@ -341,7 +340,7 @@ std::string CShaderProgramBuilder::describeDefines(const SShaderProgram& program
 
 void CShaderProgramBuilder::beginRound()
 {
-	m_bRevertedInRound = false;
+	m_aRoundBuilt.clear();
 	for (SShaderFile& file : m_aFiles)
 	{
 		file.triedThisRound = false;
@@ -438,30 +437,41 @@ bool CShaderProgramBuilder::build(SShaderProgram& program, video::IShaderConstan
 			return false;
 		return takeType(program, compileStandIn(program, callback));
 	}
-	const f64 seconds = m_cTrial.predictScreenSeconds(built);
 	program.previousVertex = program.usedVertex;
 	program.previousPixel = program.usedPixel;
 	program.usedVertex = vertexFile.goodText;
 	program.usedPixel = pixelFile.goodText;
-	takeType(program, built);
-	if (seconds <= TooSlowFrameSeconds)
-		return true;
+	m_aRoundBuilt.push_back(std::make_pair(&program, callback));
+	return takeType(program, built);
+}
 
-	// Never drawn: in its place the texts before, or its stand-in, or nothing.
-	char why[160];
-	std::snprintf(why, sizeof(why), "a frame would take about %.0f s with this version%s%s, the text before it is back",
-			seconds, program.mode >= 0 ? " in the build with " : "", describeDefines(program).c_str());
-	if (revertGoodTexts(program, why))
+bool CShaderProgramBuilder::tryRound()
+{
+	bool reverted = false;
+	for (const std::pair<SShaderProgram*, video::IShaderConstantSetCallBack*>& built : m_aRoundBuilt)
 	{
-		built = compile(program, vertexFile.goodText, pixelFile.goodText, callback, vertexFile, pixelFile);
-		program.triedVertex = program.usedVertex = vertexFile.goodText;
-		program.triedPixel = program.usedPixel = pixelFile.goodText;
+		SShaderProgram& program = *built.first;
+		const f64 seconds = m_cTrial.predictScreenSeconds(program.type);
+		if (seconds <= TooSlowFrameSeconds)
+			continue;
+		char why[160];
+		std::snprintf(why, sizeof(why), "a frame would take about %.0f s with this version%s%s, the text before it is back",
+				seconds, program.mode >= 0 ? " in the build with " : "", describeDefines(program).c_str());
+		// Rebuilt by its owner from the texts before.
+		if (revertGoodTexts(program, why))
+		{
+			reverted = true;
+			continue;
+		}
+		// Never drawn: in its place its stand-in, or nothing.
+		program.refused = true;
+		program.usedVertex.clear();
+		program.usedPixel.clear();
+		if (program.standIn != ESSI_NONE && takeType(program, compileStandIn(program, built.second)))
+			program.refused = false;
 	}
-	else
-		built = program.standIn != ESSI_NONE ? compileStandIn(program, callback) : -1;
-	program.refused = built == -1;
-	takeType(program, built);
-	return true;
+	m_aRoundBuilt.clear();
+	return reverted;
 }
 
 bool CShaderProgramBuilder::revertGoodTexts(const SShaderProgram& program, const std::string& why)
@@ -486,7 +496,6 @@ bool CShaderProgramBuilder::revertGoodTexts(const SShaderProgram& program, const
 	}
 	if (!reverted)
 		addMessage(*files[1], files[1]->path + ": " + why);
-	m_bRevertedInRound = m_bRevertedInRound || reverted;
 	return reverted;
 }
 

@@ -14,6 +14,7 @@
 #include <irrlicht.h>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "CShaderTrial.h"
@@ -104,15 +105,17 @@ public:
 	//! Starts a round of builds.
 	void beginRound();
 	//! Builds the program from its files' good texts, unless they are the
-	//! texts it was last tried with (all: build anyway), and tries it on a
-	//! few pixels. A new build takes the place of the program's type where
-	//! the engine can replace it. A build that would make a frame far too
-	//! slow gives its files' good texts back to those before and is built
-	//! again from them (wasRevertedInRound: the other programs of those
-	//! files are to be rebuilt too). True if the program's renderer changed.
+	//! texts it was last tried with (all: build anyway). A new build takes
+	//! the place of the program's type where the engine can replace it.
+	//! True if the program's renderer changed.
 	bool build(SShaderProgram& program, irr::video::IShaderConstantSetCallBack* callback, bool all);
-	//! A trial in this round gave a file's good text back to the one before.
-	bool wasRevertedInRound() const { return m_bRevertedInRound; }
+	//! Tries each program built in this round on a few pixels, once its
+	//! owner has it in its tables (the program's own uniforms are set). One
+	//! that would make a frame far too slow gives its files' good texts
+	//! back to those before: true then, and the owners build again what was
+	//! built from them. Without a text before, it draws its stand-in or,
+	//! without one, is refused (not to be drawn).
+	bool tryRound();
 	//! Builds the program again from the texts it used before its last
 	//! rebuild, and notes why on its files, whose good texts go back too;
 	//! the texts it has now are not tried again until they change. True if
@@ -204,7 +207,8 @@ private:
 	std::vector<size_t> m_aCheckQueue;
 	size_t m_iCheckNext;
 	bool m_bNewTexts;
-	bool m_bRevertedInRound;
+	//! The programs built in this round, with their callbacks, for tryRound.
+	std::vector<std::pair<SShaderProgram*, irr::video::IShaderConstantSetCallBack*> > m_aRoundBuilt;
 	CShaderTrial m_cTrial;
 	irr::u32 m_iBuildCount;
 };
