@@ -177,6 +177,9 @@ void CShaderProgramBuilder::describe(const SShaderProgram& program)
 
 bool CShaderProgramBuilder::startCheck()
 {
+	// An answer still to come is about texts that may have changed since.
+	if (m_cChecker.isBusy())
+		m_cChecker.stop();
 	m_aCheckQueue.clear();
 	m_iCheckNext = 0;
 	m_bNewTexts = false;
@@ -214,37 +217,82 @@ bool CShaderProgramBuilder::startCheck()
 	return isChecking();
 }
 
+// In the checker process where there is one, in this context otherwise;
+// a check the checker is still at when the time is up goes on next frame.
 bool CShaderProgramBuilder::continueCheck(f64 seconds)
 {
 	const auto start = std::chrono::steady_clock::now();
-	while (m_iCheckNext < m_aCheckQueue.size())
+	const auto timeLeft = [&]() {
+		return seconds - std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+	};
+	for (;;)
 	{
-		checkBuild(m_aDescribed[m_aCheckQueue[m_iCheckNext++]]);
-		if (std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count() >= seconds)
-			break;
+		if (!m_cChecker.isBusy())
+		{
+			while (m_iCheckNext < m_aCheckQueue.size() && !needsCheck(m_aDescribed[m_aCheckQueue[m_iCheckNext]]))
+				++m_iCheckNext;
+			if (m_iCheckNext >= m_aCheckQueue.size())
+				break;
+			const SShaderProgram& program = m_aDescribed[m_aCheckQueue[m_iCheckNext]];
+			std::string vertex, pixel;
+			prepareCheck(program, vertex, pixel);
+			if (!m_cChecker.send(vertex, pixel))
+			{
+				std::vector<std::string> lines;
+				judgeCheck(program, orbelix::engine::checkGlslProgram(vertex.c_str(), pixel.c_str(), lines), lines);
+				++m_iCheckNext;
+				if (timeLeft() <= 0.0)
+					return false;
+				continue;
+			}
+		}
+		orbelix::engine::EGlslCheck result = orbelix::engine::EGC_NO_GLSL;
+		std::vector<std::string> lines;
+		bool lost = false;
+		if (!m_cChecker.receive(std::max(timeLeft(), 0.0), result, lines, lost))
+			return false;
+		const SShaderProgram& program = m_aDescribed[m_aCheckQueue[m_iCheckNext]];
+		if (lost)
+		{
+			std::string vertex, pixel;
+			prepareCheck(program, vertex, pixel);
+			lines.clear();
+			result = orbelix::engine::checkGlslProgram(vertex.c_str(), pixel.c_str(), lines);
+		}
+		judgeCheck(program, result, lines);
+		++m_iCheckNext;
+		if (timeLeft() <= 0.0 && m_iCheckNext < m_aCheckQueue.size())
+			return false;
 	}
-	if (m_iCheckNext < m_aCheckQueue.size())
-		return false;
 	finishCheck();
 	return true;
 }
 
-void CShaderProgramBuilder::checkBuild(const SShaderProgram& program)
+bool CShaderProgramBuilder::needsCheck(const SShaderProgram& program)
+{
+	// A file that failed once is judged: its other builds need no check.
+	const SShaderFile& vertexFile = findFile(program.vertexFile);
+	const SShaderFile& pixelFile = findFile(program.pixelFile);
+	return (vertexFile.candidate && !vertexFile.rejected) || (pixelFile.candidate && !pixelFile.rejected);
+}
+
+void CShaderProgramBuilder::prepareCheck(const SShaderProgram& program, std::string& vertexSource, std::string& pixelSource)
+{
+	const SShaderFile& vertexFile = findFile(program.vertexFile);
+	const SShaderFile& pixelFile = findFile(program.pixelFile);
+	vertexSource = prepareSource(vertexFile.candidate ? vertexFile.text : vertexFile.goodText, program, VertexSourceNumber);
+	pixelSource = prepareSource(pixelFile.candidate ? pixelFile.text : pixelFile.goodText, program, PixelSourceNumber);
+}
+
+void CShaderProgramBuilder::judgeCheck(const SShaderProgram& program, orbelix::engine::EGlslCheck result,
+		const std::vector<std::string>& lines)
 {
 	SShaderFile& vertexFile = findFile(program.vertexFile);
 	SShaderFile& pixelFile = findFile(program.pixelFile);
-	// A file that failed once is judged: its other builds need no check.
 	const bool vertexNew = vertexFile.candidate && !vertexFile.rejected;
 	const bool pixelNew = pixelFile.candidate && !pixelFile.rejected;
-	if (!vertexNew && !pixelNew)
-		return;
 	const std::string& vertex = vertexFile.candidate ? vertexFile.text : vertexFile.goodText;
 	const std::string& pixel = pixelFile.candidate ? pixelFile.text : pixelFile.goodText;
-
-	std::vector<std::string> lines;
-	const orbelix::engine::EGlslCheck result = orbelix::engine::checkGlslProgram(
-			prepareSource(vertex, program, VertexSourceNumber).c_str(),
-			prepareSource(pixel, program, PixelSourceNumber).c_str(), lines);
 	// Without GLSL nothing can be told: the builds say so themselves.
 	if (result == orbelix::engine::EGC_BUILT || result == orbelix::engine::EGC_NO_GLSL)
 		return;
@@ -451,6 +499,13 @@ bool CShaderProgramBuilder::tryRound()
 	for (const std::pair<SShaderProgram*, video::IShaderConstantSetCallBack*>& built : m_aRoundBuilt)
 	{
 		SShaderProgram& program = *built.first;
+		// One of its files went back already: its owner builds it again anyway.
+		if (findFile(program.vertexFile).goodText != program.triedVertex
+				|| findFile(program.pixelFile).goodText != program.triedPixel)
+		{
+			reverted = true;
+			continue;
+		}
 		const f64 seconds = m_cTrial.predictScreenSeconds(program.type);
 		if (seconds <= TooSlowFrameSeconds)
 			continue;

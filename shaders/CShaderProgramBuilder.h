@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "CShaderCheckProcess.h"
 #include "CShaderTrial.h"
 
 namespace orbelix
@@ -171,8 +172,12 @@ private:
 
 	SShaderFile& findFile(const irr::c8* path);
 	void readFile(SShaderFile& file);
-	//! Checks one described build with the files' new texts; false if it failed.
-	void checkBuild(const SShaderProgram& program);
+	//! Whether a described build still has a new text to judge.
+	bool needsCheck(const SShaderProgram& program);
+	//! The texts of a described build with the files' new texts, as the compiler gets them.
+	void prepareCheck(const SShaderProgram& program, std::string& vertexSource, std::string& pixelSource);
+	//! Notes what a check of a described build found on its files.
+	void judgeCheck(const SShaderProgram& program, orbelix::engine::EGlslCheck result, const std::vector<std::string>& lines);
 	void finishCheck();
 	//! The shown messages become these; a change goes to standard error.
 	void showMessages(SShaderFile& file, const std::vector<std::string>& messages);
@@ -210,6 +215,7 @@ private:
 	//! The programs built in this round, with their callbacks, for tryRound.
 	std::vector<std::pair<SShaderProgram*, irr::video::IShaderConstantSetCallBack*> > m_aRoundBuilt;
 	CShaderTrial m_cTrial;
+	CShaderCheckProcess m_cChecker;
 	irr::u32 m_iBuildCount;
 };
 

@@ -512,10 +512,18 @@ TEST_F(ShaderReload, ARebuildSaysWhatItBuiltAndTheBannerShowsEightLinesAtMost)
 		errors += "\tundeclared" + std::to_string(i) + " = 1.0;\n";
 	errors += "}\n";
 	writeByRename(SceneFragment, errors);
+	// Frames go on while the driver takes seconds over it.
 	const auto saved = std::chrono::steady_clock::now();
-	for (int i = 0; i < 200 && m_pBench->getShaderMessages().empty(); ++i)
+	double longest = 0.0;
+	int frames = 0;
+	for (; frames < 2000 && m_pBench->getShaderMessages().empty(); ++frames)
+	{
+		const auto before = std::chrono::steady_clock::now();
 		frame();
-	std::printf("30000 errors: %.3f s to the banner\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count());
+		longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+	}
+	std::printf("30000 errors: %.3f s to the banner, %d frames, the longest %.3f s\n",
+			std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count(), frames, longest);
 	const std::vector<core::stringw>& rows = m_pBench->getShaderMessages();
 	ASSERT_GE(rows.size(), 9u);
 	EXPECT_LE(rows.size(), 8u * 4 + 1) << "eight messages, each wrapped to a few rows, then the count";
