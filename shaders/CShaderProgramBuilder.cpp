@@ -707,7 +707,12 @@ void CShaderProgramBuilder::endRound()
 		file.goodMessages = file.roundMessages;
 		// A build of the good text does not take back what is known of the file's new text.
 		std::vector<std::string> shown = standingMessages(file);
-		shown.insert(shown.end(), file.roundMessages.begin(), file.roundMessages.end());
+		const std::unordered_set<std::string> standing(shown.begin(), shown.end());
+		for (const std::string& line : file.roundMessages)
+		{
+			if (standing.count(line) == 0)
+				shown.push_back(line);
+		}
 		if (shown == file.messages)
 			continue;
 		file.messages = shown;

@@ -581,6 +581,45 @@ TEST_F(ShaderReload, ABuildFirstMadeLaterIsTriedAndASlowOneGivesTheTextBack)
 	writeInPlace(SceneFragment, fragment);
 }
 
+// A minute a frame in every build: found on a few pixels, never drawn, and
+// the window answers its close request at once.
+TEST_F(ShaderReload, AProgramThatWouldHoldTheWindowForAMinuteNeverDrawsAFrame)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	std::string slow = withLine(fragment, lineAfter(fragment, "void main()") + 1,
+			"	float slowness = 0.5;\n"
+			"	for (int i = 0; i < iRttSize * 100; ++i)\n"
+			"		slowness = fract(slowness * 1.618 + 0.1);");
+	const std::string write = "colour.a);";
+	slow.replace(slow.rfind(write), write.size(), "colour.a + slowness * 0.001);");
+	writeByRename(SceneFragment, slow);
+	const auto saved = std::chrono::steady_clock::now();
+	double longest = 0.0;
+	SPixels pixels;
+	for (int i = 0; i < 200 && messages().empty(); ++i)
+	{
+		const auto before = std::chrono::steady_clock::now();
+		pixels = frame();
+		longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+	}
+	EXPECT_NE(messages().find("orbelix_shader_solid.frag: a frame would take about"), std::string::npos) << messages();
+	pixels = frame();
+	EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "the programs before draw";
+#ifndef _WIN32
+	const auto closing = std::chrono::steady_clock::now();
+	ASSERT_TRUE(closeWindowWithCaption(windowCaption(m_pDevice)));
+	bool running = true;
+	for (int i = 0; i < 10 && running; ++i)
+		running = m_pBench->run();
+	EXPECT_FALSE(running);
+	std::printf("a minute a frame: %.3f s from the save to the message, the longest frame %.3f s, closed in %.3f s\n",
+			std::chrono::duration<double>(closing - saved).count(), longest,
+			std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count());
+#endif
+	writeInPlace(SceneFragment, fragment);
+}
+
 TEST_F(ShaderReload, TheWatcherSeesAnEditThatKeepsSizeAndTimeAndFilesThatCouldNotBeRead)
 {
 	start();
