@@ -17,13 +17,15 @@ namespace shaders
 namespace
 {
 //! Sides of the trial squares, each sixteen times the pixels of the one before.
-const s32 TrialSides[] = { 2, 8, 32, 64 };
+const s32 TrialSides[] = { 2, 8, 32, 128 };
 //! A rasteriser shades pixels in blocks of 4 x 4 at least: the smallest
 //! squares cost that much.
 const s32 SmallestShadedBlock = 16;
-//! Below this a draw's time is mostly the draw's own overhead, which
-//! scaled to the screen would make any program look slow.
-const f64 OverheadSeconds = 0.005;
+//! Differences below this may be the machine's jitter, which scaled to the
+//! screen would make any program look slow.
+const f64 NoiseSeconds = 0.005;
+//! A block of 4 x 4 pixels this slow means a frame of hours.
+const f64 BlockTooSlowSeconds = 0.1;
 //! From this a draw's time tells the program's cost well enough.
 const f64 TellingSeconds = 0.02;
 
@@ -54,19 +56,33 @@ f64 CShaderTrial::predictScreenSeconds(s32 materialType)
 	m_pDriver->setTransform(video::ETS_PROJECTION, core::IdentityMatrix);
 
 	// The driver makes the program's machine code at its first draw: that
-	// one is not timed.
+	// one is not timed. The smallest square's time is mostly the draw's own
+	// overhead (a few milliseconds under Wine), which the larger ones take
+	// off, so only their pixels count.
 	timeSquare(materialType, 1);
-	f64 predicted = 0.0;
-	for (s32 side : TrialSides)
+	const f64 smallest = std::min(timeSquare(materialType, TrialSides[0]), timeSquare(materialType, TrialSides[0]));
+	f64 predicted = smallest * screenPixels / SmallestShadedBlock;
+	if (smallest > BlockTooSlowSeconds)
+		return restore(world, view, projection, viewPort, predicted);
+	predicted = 0.0;
+	for (size_t i = 1; i < sizeof(TrialSides) / sizeof(TrialSides[0]); ++i)
 	{
+		const s32 side = TrialSides[i];
 		if ((u32)side > screen.Width || (u32)side > screen.Height)
 			break;
-		const f64 seconds = timeSquare(materialType, side);
-		predicted = seconds * screenPixels / std::max(side * side, SmallestShadedBlock);
-		if ((predicted > TooSlowFrameSeconds && seconds > OverheadSeconds) || seconds > TellingSeconds)
+		// The shorter of two: the machine's jitter only ever adds.
+		const f64 drawn = timeSquare(materialType, side);
+		const f64 seconds = std::max((drawn > TellingSeconds ? drawn : std::min(drawn, timeSquare(materialType, side))) - smallest, 0.0);
+		predicted = seconds * screenPixels / (side * side - SmallestShadedBlock);
+		if ((predicted > TooSlowFrameSeconds && seconds > NoiseSeconds) || seconds > TellingSeconds)
 			break;
 	}
+	return restore(world, view, projection, viewPort, predicted);
+}
 
+f64 CShaderTrial::restore(const core::matrix4& world, const core::matrix4& view, const core::matrix4& projection,
+		const core::recti& viewPort, f64 predicted)
+{
 	m_pDriver->setTransform(video::ETS_WORLD, world);
 	m_pDriver->setTransform(video::ETS_VIEW, view);
 	m_pDriver->setTransform(video::ETS_PROJECTION, projection);
