@@ -40,8 +40,10 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iViewLeft(0),
 	m_bWatchShaders(true),
 	m_bRebuildAllShaders(false),
+	m_bCheckForAll(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_cFrameRunningStart(0),
 	m_bShowKeyHelp(false),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
@@ -79,6 +81,7 @@ bool COrbelixShaderTest::run()
 	watchShaderFiles(m_pClock->now());
 	// Timed from here: a rebuild's own compiling is not the programs' frame.
 	const IFrameClock::time_point frameStart = m_pClock->now();
+	m_cFrameRunningStart = m_pClock->runningTime();
 	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
 			video::SExposedVideoData(), 0);
 	if (m_pCamera)

@@ -49,6 +49,8 @@ public:
 	//! What the shader files' builds say on screen, a line each; empty
 	//! while every file builds.
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
+	//! What the last rebuild did, while it shows; empty otherwise.
+	irr::core::stringw getShaderNote() { return m_pClock->now() < m_cShaderNoteEnd ? m_sShaderNote : irr::core::stringw(); }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 	//! F1's list of keys is shown over the view.
@@ -104,10 +106,15 @@ private:
 
 	// Shader files edited while the bench runs (COrbelixShaderTestShaders.cpp)
 	void watchShaderFiles(IFrameClock::time_point now);
+	//! Checks the changed files and rebuilds at once, however long it takes.
 	void rebuildShaders(bool all);
+	void startShaderCheck(IFrameClock::time_point now);
+	//! After a check: the programs built again from the files' good texts.
+	void commitShaders(bool all);
 	void judgeShaders(IFrameClock::duration frameTime);
 	void takeShaderMessages();
 	void drawShaderMessages();
+	void drawShaderNote(irr::s32 top);
 
 	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
 	void toggleKeyHelp();
@@ -153,10 +160,17 @@ private:
 	bool m_bWatchShaders;
 	//! F5 asked for every program to be built again.
 	bool m_bRebuildAllShaders;
+	//! The check under way ends in F5's rebuild of every program.
+	bool m_bCheckForAll;
+	IFrameClock::time_point m_cShaderCheckStart;
+	//! "rebuilt N programs in T ms", shown until m_cShaderNoteEnd.
+	irr::core::stringw m_sShaderNote;
+	IFrameClock::time_point m_cShaderNoteEnd;
 	//! Programs were rebuilt for this frame: a frame they make far slower
 	//! than the one before puts the programs of before back.
 	bool m_bShadersOnTrial;
 	IFrameClock::duration m_cLastFrameTime;
+	IFrameClock::duration m_cFrameRunningStart;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
 	bool m_bShowKeyHelp;

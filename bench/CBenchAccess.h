@@ -26,6 +26,8 @@ public:
 	static void setWatchingShaders(COrbelixShaderTest& application, bool watching);
 	//! What F5 does: every program built again from its files.
 	static void rebuildAllShaders(COrbelixShaderTest& application);
+	//! One look at the shader files, as the frame takes it every 250 ms.
+	static bool lookAtShaderFiles(COrbelixShaderTest& application);
 };
 
 #endif

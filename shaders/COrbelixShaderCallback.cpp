@@ -113,7 +113,7 @@ void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 	}
 }
 
-void COrbelixShaderCallback::describeVariants()
+void COrbelixShaderCallback::describeVariants(CShaderProgramBuilder& builder)
 {
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
@@ -135,6 +135,7 @@ void COrbelixShaderCallback::describeVariants()
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
 			program.cascades = cascades;
+			builder.describe(program);
 		}
 	}
 }
@@ -178,15 +179,27 @@ bool COrbelixShaderCallback::revertPrograms(CShaderProgramBuilder& builder, cons
 
 void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& retypes)
 {
-	const s32 type = m_aPrograms[program].type;
+	// A variant its trial refused is not drawn: its mode draws the named program.
+	const s32 type = m_aPrograms[program].refused && program >= ESHM_COUNT ? -1 : m_aPrograms[program].type;
 	if (program < ESHM_COUNT)
 		m_aMaterials[program] = type;
 	else
 		m_aVariants[(program - ESHM_COUNT) / VARIANT_KIND_COUNT][(program - ESHM_COUNT) % VARIANT_KIND_COUNT] = type;
 	// A program built anew has uniform ids of its own.
 	m_abUniformsFound[program] = false;
-	if (oldType != -1 && oldType != type)
+	if (oldType != -1 && type != -1 && oldType != type)
 		retypes.push_back(std::make_pair(oldType, type));
+}
+
+void COrbelixShaderCallback::takeTrials()
+{
+	for (s32 i = ESHM_COUNT; i < PROGRAM_COUNT; ++i)
+	{
+		if (m_aPrograms[i].refused)
+			m_aVariants[(i - ESHM_COUNT) / VARIANT_KIND_COUNT][(i - ESHM_COUNT) % VARIANT_KIND_COUNT] = -1;
+	}
+	for (s32 i = 0; i < PROGRAM_COUNT; ++i)
+		m_abUniformsFound[i] = m_abUniformsFound[i] && !m_aPrograms[i].usedVertex.empty();
 }
 
 EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
