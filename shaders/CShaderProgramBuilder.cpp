@@ -194,6 +194,7 @@ void CShaderProgramBuilder::readFile(SShaderFile& file)
 	read->drop();
 	if (!file.readable)
 		file.text.clear();
+	m_cTunables.takeFile(file.path, file.text);
 }
 
 bool CShaderProgramBuilder::build(SShaderProgram& program, video::IShaderConstantSetCallBack* callback, bool all)
@@ -206,6 +207,9 @@ bool CShaderProgramBuilder::build(SShaderProgram& program, video::IShaderConstan
 
 	vertexFile.triedThisRound = true;
 	pixelFile.triedThisRound = true;
+	for (SShaderFile* file : { &vertexFile, &pixelFile })
+		for (const std::string& error : m_cTunables.getErrors(file->path))
+			addMessage(*file, error);
 	program.tried = true;
 	program.triedVertex = vertexFile.text;
 	program.triedPixel = pixelFile.text;
@@ -264,8 +268,8 @@ s32 CShaderProgramBuilder::compile(const SShaderProgram& program, const std::str
 	video::IGPUProgrammingServices* gpu = m_pDevice->getVideoDriver()->getGPUProgrammingServices();
 	if (!gpu)
 		return -1;
-	const std::string vertexSource = prepareSource(vertex, program, VertexSourceNumber);
-	const std::string pixelSource = prepareSource(pixel, program, PixelSourceNumber);
+	const std::string vertexSource = prepareSource(CTunableConstants::declareUniforms(vertex), program, VertexSourceNumber);
+	const std::string pixelSource = prepareSource(CTunableConstants::declareUniforms(pixel), program, PixelSourceNumber);
 
 	s32 type = -1;
 	std::vector<std::string> lines;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CTunableConstants.h"
+
 namespace orbelix
 {
 namespace shaders
@@ -95,6 +97,8 @@ public:
 	std::string getMessages() const;
 	//! Counts every renderer a build put in place; for tests and the benchmark.
 	irr::u32 getBuildCount() const { return m_iBuildCount; }
+	//! The marked constants of every file read, compiled as uniforms.
+	CTunableConstants& getTunables() { return m_cTunables; }
 
 private:
 	struct SShaderFile
@@ -133,6 +137,7 @@ private:
 	//! A deque: a file stays where it is while others are added.
 	std::deque<SShaderFile> m_aFiles;
 	irr::u32 m_iBuildCount;
+	CTunableConstants m_cTunables;
 };
 
 } // end namespace shaders
