@@ -1,18 +1,34 @@
-// Program entry: pick the window size, open the OpenGL window and run the
-// bench until the window is closed.
+// Program entry: read the options, pick the window size, open the OpenGL
+// window and run the bench until the window is closed or a command quits,
+// with the commands of --exec first and then those of standard input.
 #include <irrlicht.h>
 #include <cstdio>
 
 #include "COrbelixShaderTest.h"
+#include "CStandardInput.h"
+#include "ProgramOptions.h"
 #include "StandardStreams.h"
 #include "StopSignals.h"
 #include "WindowSize.h"
 
-int main()
+int main(int argc, char** argv)
 {
 	// Before the engine opens anything (its X connection among them).
 	keepStandardStreamsOpen();
 	catchStopSignals();
+
+	SProgramOptions options;
+	std::string optionError;
+	if (!parseProgramOptions(argc, argv, options, optionError))
+	{
+		std::fprintf(stderr, "%s\n%s", optionError.c_str(), ProgramUsage);
+		return 2;
+	}
+	if (options.help)
+	{
+		std::printf("%s", ProgramUsage);
+		return 0;
+	}
 
 	// The program's lines show as they are written, also in a pipe or a
 	// file. Unbuffered rather than line-buffered: the Windows runtime takes
@@ -35,18 +51,27 @@ int main()
 		return 1;
 	}
 
+	bool commandFailed = false;
 	{
 		COrbelixShaderTest bench(device);
+		for (const std::string& command : options.commands)
+			bench.queueCommand(command);
+		CStandardInput input;
 		while (bench.run())
 		{
 			// Between frames whatever a frame began is done (a texture
 			// saved whole): a stop signal closes the window here.
 			if (isStopRequested())
 				device->closeDevice();
+			std::string line;
+			while (input.next(line))
+				bench.queueCommand(line);
 		}
+		commandFailed = bench.hasFailedCommand();
 		// The engine goes first: its shader materials still refer to the
 		// callback that the bench's shader manager owns.
 		device->drop();
 	}
-	return 0;
+	// A script whose command failed has not made what it was for.
+	return commandFailed ? 1 : 0;
 }
