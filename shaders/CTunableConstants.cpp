@@ -385,6 +385,15 @@ void CTunableConstants::reset()
 	++m_iValueVersion;
 }
 
+void CTunableConstants::takeWritten(const std::string& path)
+{
+	for (STunableConstant& constant : m_aConstants)
+	{
+		if (constant.file == path)
+			constant.fileValue = constant.value;
+	}
+}
+
 f32 CTunableConstants::sliderValue(const STunableConstant& constant, s32 position, s32 positions)
 {
 	const f64 step = (static_cast<f64>(constant.high) - constant.low) / core::max_(positions, 1);

@@ -91,6 +91,8 @@ public:
 	static irr::f32 sliderValue(const STunableConstant& constant, irr::s32 position, irr::s32 positions);
 	//! Every constant back to its file's value.
 	void reset();
+	//! The file now holds the current values of its constants.
+	void takeWritten(const std::string& path);
 
 	//! Sets the uniforms of the constants of the program's two files on the
 	//! program bound now; ids: that program's, looked up again when the
