@@ -14,6 +14,7 @@
 
 #include <irrlicht.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orbelix
