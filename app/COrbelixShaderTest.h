@@ -67,6 +67,8 @@ public:
 	void setCommandAnswers(std::function<void(const std::string&)> sink);
 	//! A command waits to run or for its frames.
 	bool hasPendingCommands() const;
+	//! Command lines queued and not run yet.
+	size_t getQueuedCommandCount() const { return m_aCommands.size(); }
 	//! A command was answered with an error.
 	bool hasFailedCommand() const { return m_bCommandFailed; }
 	//! The F8 tuning panel.

@@ -11,6 +11,11 @@
 #include "StopSignals.h"
 #include "WindowSize.h"
 
+namespace
+{
+const size_t MaxQueuedCommands = 64;
+}
+
 int main(int argc, char** argv)
 {
 	// Before the engine opens anything (its X connection among them).
@@ -63,8 +68,10 @@ int main(int argc, char** argv)
 			// saved whole): a stop signal closes the window here.
 			if (isStopRequested())
 				device->closeDevice();
+			// Lines are taken as the queue empties: while a command waits
+			// for its frames, a flood of input waits in the pipe.
 			std::string line;
-			while (input.next(line))
+			while (bench.getQueuedCommandCount() < MaxQueuedCommands && input.next(line))
 				bench.queueCommand(line);
 		}
 		commandFailed = bench.hasFailedCommand();

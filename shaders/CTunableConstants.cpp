@@ -18,6 +18,11 @@ namespace
 const c8* const MarkWord = "tune";
 const size_t MarkWordLength = 4;
 const c8* const UniformKeyword = "uniform float ";
+const c8* const UniformWord = "uniform";
+const size_t ConstWordLength = 5;
+const s32 FirstVersionWithInitialisers = 120;
+const c8 VersionDirective[] = "#version";
+const c8 ByteOrderMark[] = "\xEF\xBB\xBF";
 //! Single precision needs at most this many significant digits to read back the same.
 const s32 MostDigits = 9;
 
@@ -87,6 +92,14 @@ bool readNumber(const std::string& text, size_t at, f32& value, size_t& end)
 		++end;
 	value = static_cast<f32>(std::strtof(start, 0));
 	return true;
+}
+//! The #version of a text; 110 without one.
+s32 versionOf(const std::string& text)
+{
+	const size_t start = text.compare(0, sizeof(ByteOrderMark) - 1, ByteOrderMark) == 0 ? sizeof(ByteOrderMark) - 1 : 0;
+	if (text.compare(start, sizeof(VersionDirective) - 1, VersionDirective) != 0)
+		return 110;
+	return std::atoi(text.c_str() + start + sizeof(VersionDirective) - 1);
 }
 } // end anonymous namespace
 
@@ -285,16 +298,27 @@ void CTunableConstants::takeFile(const std::string& path, const std::string& tex
 
 std::string CTunableConstants::declareUniforms(const std::string& text)
 {
-	const std::vector<SMark> marks = findMarks(text);
+	// From 1.20 on a uniform can start with a value: the file's, which it
+	// then keeps in a program whose constants nobody sets (one built again
+	// from the texts of before, when the file no longer marks them).
+	const bool initialised = versionOf(text) >= FirstVersionWithInitialisers;
 	std::string declared;
 	size_t copied = 0;
-	for (const SMark& mark : marks)
+	for (const SMark& mark : findMarks(text))
 	{
 		if (!mark.error.empty())
 			continue;
 		declared.append(text, copied, mark.declarationStart - copied);
-		declared += UniformKeyword + mark.name + ";";
-		copied = mark.declarationEnd;
+		if (initialised)
+		{
+			declared += UniformWord;
+			copied = mark.declarationStart + ConstWordLength;
+		}
+		else
+		{
+			declared += UniformKeyword + mark.name + ";";
+			copied = mark.declarationEnd;
+		}
 	}
 	if (copied == 0)
 		return text;

@@ -62,7 +62,9 @@ public:
 	void takeFile(const std::string& path, const std::string& text);
 
 	//! The text as the compiler gets it: every well-formed marked constant
-	//! declared a uniform in its place, every other byte as it was.
+	//! declared a uniform in its place ("const" becomes "uniform"; before
+	//! #version 120, which has no initialised uniforms, the declaration
+	//! becomes "uniform float NAME;"), every other byte as it was.
 	static std::string declareUniforms(const std::string& text);
 
 	//! The text with the current values in place of the numbers of the

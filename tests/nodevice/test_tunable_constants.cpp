@@ -31,6 +31,12 @@ const std::string Marked =
 	"	gl_FragColor = vec4(Plain * BiasTexels * Band * Local);\n"
 	"}\n";
 
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+	const size_t at = text.find(from);
+	return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 std::string errorsOf(const std::string& text)
 {
 	CTunableConstants tunables;
@@ -44,11 +50,18 @@ std::string errorsOf(const std::string& text)
 
 TEST(TunableConstants, MarkedFileLevelConstantsBecomeUniformsInTheirOwnLines)
 {
+	// The uniforms start with the file's values.
 	const std::string declared = CTunableConstants::declareUniforms(Marked);
 	std::string expected = Marked;
-	expected.replace(expected.find("const float BiasTexels = 1.0;"), 29, "uniform float BiasTexels;");
-	expected.replace(expected.find("const float Band  =  .05f ;"), 27, "uniform float Band;");
+	expected.replace(expected.find("const float BiasTexels"), 5, "uniform");
+	expected.replace(expected.find("const float Band"), 5, "uniform");
 	EXPECT_EQ(declared, expected) << "comments, the local constant and the unmarked ones stay";
+
+	// GLSL before 1.20 has no initialised uniforms.
+	std::string old = replaced(Marked, "#version 120\n", "");
+	expected = replaced(replaced(old, "const float BiasTexels = 1.0;", "uniform float BiasTexels;"),
+			"const float Band  =  .05f ;", "uniform float Band;");
+	EXPECT_EQ(CTunableConstants::declareUniforms(old), expected);
 
 	CTunableConstants tunables;
 	tunables.takeFile(File, Marked);
@@ -108,7 +121,7 @@ TEST(TunableConstants, WritingChangesExactlyTheNumbersThatDiffer)
 {
 	CTunableConstants tunables;
 	tunables.takeFile(File, Marked);
-	u_int32_t unused = 0;
+	irr::u32 unused = 0;
 	EXPECT_EQ(tunables.withValues(File, Marked, unused), Marked);
 	EXPECT_EQ(unused, 0u);
 
