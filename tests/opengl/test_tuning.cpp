@@ -263,7 +263,9 @@ TEST_F(Tuning, AMarkThatCannotBeReadIsAnErrorOnScreenAndItsConstantStaysAConstan
 {
 	const std::string original = readText(SceneFragment);
 	const size_t line = std::count(original.begin(), original.begin() + original.find(AmbientLine), '\n') + 1;
-	writeInPlace(SceneFragment, replaced(original, AmbientLine, "const float Ambient = 0.35; // tune 1 0"));
+	// Of another size than the file: a watcher that sees only the size and a
+	// coarse time (Wine's) sees the edit too.
+	writeInPlace(SceneFragment, replaced(original, AmbientLine, "const float Ambient = 0.35; // tune 1 0.25"));
 	SPixels pixels = frameUntil([this]() { return !m_pBench->getShaderMessages().empty(); });
 	const std::string messages = m_pBench->getShaders()->getProgramBuilder()->getMessages();
 	EXPECT_NE(messages.find(std::string(SceneFragment) + ":" + std::to_string(line) + ": a tune mark reads"), std::string::npos)
