@@ -45,6 +45,11 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_cLastFrameTime(0),
 	m_cFrameRunningStart(0),
 	m_bShowKeyHelp(false),
+	m_iFramesToWait(0),
+	m_iFramesWaited(0),
+	m_iCaptureItem(NoCapture),
+	m_bCommandFailed(false),
+	m_bQuitCommanded(false),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -61,6 +66,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 
 	loadInitialScene();
 	buildPanel();
+	m_cTuning.setUp(m_pGui, &m_pShaders->getProgramBuilder()->getTunables());
 	m_pDevice->setEventReceiver(this);
 	m_cShaderWatcher.watch(m_pShaders->getProgramBuilder()->getFiles());
 	takeShaderMessages();
@@ -78,6 +84,7 @@ bool COrbelixShaderTest::run()
 	if (!m_pDevice || !m_pDevice->run())
 		return false;
 
+	runCommands();
 	watchShaderFiles(m_pClock->now());
 	// Timed from here: a rebuild's own compiling is not the programs' frame.
 	const IFrameClock::time_point frameStart = m_pClock->now();
@@ -87,13 +94,16 @@ bool COrbelixShaderTest::run()
 	if (m_pCamera)
 		renderLightViews();
 	renderScene();
+	m_cTuning.update();
 	m_pGui->drawAll();
 	drawShaderMessages();
 	drawKeyHelp();
+	finishFrameCommands();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	m_pDrv->endScene();
 	judgeShaders(m_pClock->now() - frameStart);
+	countCommandFrame();
 
 	showFramerate();
 	if (m_bLockFramerate)

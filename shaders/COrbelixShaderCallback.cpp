@@ -75,7 +75,8 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 	m_iShadowMode(0),
 	m_fMaxDepth(LightFarPlane),
 	m_vLight(0.0f, 0.0f, 0.0f),
-	m_iBoundProgram(-1)
+	m_iBoundProgram(-1),
+	m_pTunables(0)
 {
 	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
 
@@ -103,6 +104,7 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 {
 	TRetypes retypes;
+	m_pTunables = &builder.getTunables();
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
 		SShaderProgram& program = m_aPrograms[source.material];
@@ -187,6 +189,7 @@ void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& ret
 		m_aVariants[(program - ESHM_COUNT) / VARIANT_KIND_COUNT][(program - ESHM_COUNT) % VARIANT_KIND_COUNT] = type;
 	// A program built anew has uniform ids of its own.
 	m_abUniformsFound[program] = false;
+	m_aTunableIds[program] = STunableIds();
 	if (oldType != -1 && type != -1 && oldType != type)
 		retypes.push_back(std::make_pair(oldType, type));
 }
@@ -388,6 +391,9 @@ void COrbelixShaderCallback::OnSetConstants(video::IMaterialRendererServices* se
 
 	const core::matrix4 world = services->getVideoDriver()->getTransform(video::ETS_WORLD);
 	setLightConstants(services, ids, world);
+	if (m_pTunables)
+		m_pTunables->setUniforms(services, m_aPrograms[program].vertexFile, m_aPrograms[program].pixelFile,
+				m_aTunableIds[program]);
 	if (group == EUG_DEPTH)
 		return;
 	setRenderConstants(services, ids, world, userData);

@@ -202,6 +202,9 @@ private:
 	bool m_abRebuilt[PROGRAM_COUNT];
 	//! The program the engine announced last, -1 before any.
 	irr::s32 m_iBoundProgram;
+	//! The builder's marked constants (not owned), and each program's ids of them.
+	const CTunableConstants* m_pTunables;
+	STunableIds m_aTunableIds[PROGRAM_COUNT];
 };
 
 } // end namespace shaders

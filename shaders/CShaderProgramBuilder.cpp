@@ -106,12 +106,14 @@ std::string lineDirective(s32 nextLine, s32 version, s32 sourceNumber)
 	return "#line " + std::to_string(number) + " " + std::to_string(sourceNumber) + "\n";
 }
 
-// The text as the compiler gets it: without a byte-order mark, with the
-// mode's, the texture count's and the cascades' defines, and with a #line
+// The text as the compiler gets it: its marked constants as uniforms,
+// without a byte-order mark, with the mode's, the texture count's and the
+// cascades' defines, and with a #line
 // directive after them (after the #version line, which has to stay first)
 // that numbers the lines as in the file.
-std::string prepareSource(std::string text, const SShaderProgram& program, s32 sourceNumber)
+std::string prepareSource(const std::string& fileText, const SShaderProgram& program, s32 sourceNumber)
 {
+	std::string text = CTunableConstants::declareUniforms(fileText);
 	if (text.compare(0, sizeof(ByteOrderMark) - 1, ByteOrderMark) == 0)
 		text.erase(0, sizeof(ByteOrderMark) - 1);
 
@@ -451,6 +453,7 @@ void CShaderProgramBuilder::readFile(SShaderFile& file)
 	read->drop();
 	if (!file.readable)
 		file.text.clear();
+	m_cTunables.takeFile(file.path, file.text);
 }
 
 bool CShaderProgramBuilder::build(SShaderProgram& program, video::IShaderConstantSetCallBack* callback, bool all)
@@ -464,6 +467,9 @@ bool CShaderProgramBuilder::build(SShaderProgram& program, video::IShaderConstan
 
 	vertexFile.triedThisRound = true;
 	pixelFile.triedThisRound = true;
+	for (SShaderFile* file : { &vertexFile, &pixelFile })
+		for (const std::string& error : m_cTunables.getErrors(file->path))
+			addMessage(*file, error);
 	program.tried = true;
 	program.refused = false;
 	program.triedVertex = vertexFile.goodText;

@@ -19,6 +19,7 @@
 
 #include "CShaderCheckProcess.h"
 #include "CShaderTrial.h"
+#include "CTunableConstants.h"
 
 namespace orbelix
 {
@@ -135,6 +136,8 @@ public:
 	//! benchmark. It only grows: whoever keeps a result drawn with the
 	//! programs can tell by it whether any was built since.
 	irr::u32 getBuildCount() const { return m_iBuildCount; }
+	//! The marked constants of every file read, compiled as uniforms.
+	CTunableConstants& getTunables() { return m_cTunables; }
 
 private:
 	struct SShaderFile
@@ -217,6 +220,7 @@ private:
 	CShaderTrial m_cTrial;
 	CShaderCheckProcess m_cChecker;
 	irr::u32 m_iBuildCount;
+	CTunableConstants m_cTunables;
 };
 
 } // end namespace shaders
