@@ -43,8 +43,10 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iViewLeft(0),
 	m_bWatchShaders(true),
 	m_bRebuildAllShaders(false),
+	m_bCheckForAll(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_cFrameRunningStart(0),
 	m_bShowKeyHelp(false),
 	m_pErrorView(0),
 	m_bErrorViewAsked(false),
@@ -53,6 +55,11 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_pStepTimes(0),
 	m_pFrameCostText(0),
 	m_pStepObserver(0),
+	m_iFramesToWait(0),
+	m_iFramesWaited(0),
+	m_iCaptureItem(NoCapture),
+	m_bCommandFailed(false),
+	m_bQuitCommanded(false),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -69,6 +76,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 
 	loadInitialScene();
 	buildPanel();
+	m_cTuning.setUp(m_pGui, &m_pShaders->getProgramBuilder()->getTunables());
 	m_pDevice->setEventReceiver(this);
 	m_cShaderWatcher.watch(m_pShaders->getProgramBuilder()->getFiles());
 	takeShaderMessages();
@@ -98,9 +106,11 @@ bool COrbelixShaderTest::run()
 	if (!running)
 		return false;
 
+	runCommands();
 	watchShaderFiles(m_pClock->now());
 	// Timed from here: a rebuild's own compiling is not the programs' frame.
 	const IFrameClock::time_point frameStart = m_pClock->now();
+	m_cFrameRunningStart = m_pClock->runningTime();
 	steps.beginStep(EFS_BEGIN_SCENE);
 	orbelix::engine::beginScene(m_pDrv, ClearColorDepth, ClearMagenta, 1.0f, 0,
 			video::SExposedVideoData(), 0);
@@ -114,17 +124,20 @@ bool COrbelixShaderTest::run()
 	renderScene(steps);
 
 	steps.beginStep(EFS_GUI);
+	m_cTuning.update();
 	drawErrorView();
 	m_pGui->drawAll();
 	drawShaderMessages();
 	drawKeyHelp();
 	steps.endStep(EFS_GUI);
+	finishFrameCommands();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	steps.beginStep(EFS_END_SCENE);
 	m_pDrv->endScene();
 	steps.endStep(EFS_END_SCENE);
 	judgeShaders(m_pClock->now() - frameStart);
+	countCommandFrame();
 
 	steps.beginStep(EFS_CAPTION);
 	showFramerate();

@@ -3,11 +3,14 @@
 #ifndef ORBELIX_C_ORBELIX_SHADER_TEST_H
 #define ORBELIX_C_ORBELIX_SHADER_TEST_H
 
+#include <deque>
 #include <functional>
 #include <irrlicht.h>
+#include <string>
 #include <vector>
 
 #include "CFileWatcher.h"
+#include "CTuningPanel.h"
 #include "IFrameClock.h"
 
 namespace orbelix
@@ -57,6 +60,8 @@ public:
 	//! What the shader files' builds say on screen, a line each; empty
 	//! while every file builds.
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
+	//! What the last rebuild did, while it shows; empty otherwise.
+	irr::core::stringw getShaderNote() { return m_pClock->now() < m_cShaderNoteEnd ? m_sShaderNote : irr::core::stringw(); }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 	//! F1's list of keys is shown over the view.
@@ -74,6 +79,21 @@ public:
 	//! Called every frame after the GUI is drawn and before endScene, while
 	//! the frame is still in the back buffer (screenshots, pixel tests).
 	void setBeforeEndScene(std::function<void()> hook) { m_cBeforeEndScene = hook; }
+
+	//! Queues one command line (COrbelixShaderTestCommands.cpp): the
+	//! commands run in order at the start of the frames that follow, and
+	//! each is answered with one line.
+	void queueCommand(const std::string& line);
+	//! Where the answers go; standard output while none is set.
+	void setCommandAnswers(std::function<void(const std::string&)> sink);
+	//! A command waits to run or for its frames.
+	bool hasPendingCommands() const;
+	//! Command lines queued and not run yet.
+	size_t getQueuedCommandCount() const { return m_aCommands.size(); }
+	//! A command was answered with an error.
+	bool hasFailedCommand() const { return m_bCommandFailed; }
+	//! The F8 tuning panel.
+	CTuningPanel& getTuningPanel() { return m_cTuning; }
 
 	//! The scene loaded at start.
 	static const irr::c8* const DefaultScene;
@@ -121,10 +141,15 @@ private:
 
 	// Shader files edited while the bench runs (COrbelixShaderTestShaders.cpp)
 	void watchShaderFiles(IFrameClock::time_point now);
+	//! Checks the changed files and rebuilds at once, however long it takes.
 	void rebuildShaders(bool all);
+	void startShaderCheck(IFrameClock::time_point now);
+	//! After a check: the programs built again from the files' good texts.
+	void commitShaders(bool all);
 	void judgeShaders(IFrameClock::duration frameTime);
 	void takeShaderMessages();
 	void drawShaderMessages();
+	void drawShaderNote(irr::s32 top);
 
 	//! F4 and F9, the view's error and the frame's cost; true if taken.
 	bool routeMeasureKey(const irr::SEvent& event);
@@ -147,6 +172,38 @@ private:
 	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
 	void toggleKeyHelp();
 	void drawKeyHelp();
+
+	// Commands (COrbelixShaderTestCommands.cpp)
+	enum ECommandResult { ECR_OK, ECR_ERROR, ECR_LATER };
+	struct SCommand;
+	static const SCommand Commands[];
+	//! m_iCaptureItem: nothing to capture, the window's frame; 0 to 7 a preview.
+	enum { NoCapture = -2, CaptureFrame = -1 };
+	void runCommands();
+	void runCommand(const std::string& line);
+	bool isCommandWaiting() const;
+	void answerCommand(bool ok, const std::string& text);
+	void finishFrameCommands();
+	void countCommandFrame();
+	void applyShadowSettings(irr::s32 mode, irr::s32 quality);
+	ECommandResult commandScene(const std::string& arguments, std::string& answer);
+	ECommandResult commandMode(const std::string& arguments, std::string& answer);
+	ECommandResult commandQuality(const std::string& arguments, std::string& answer);
+	ECommandResult commandLight(const std::string& arguments, std::string& answer);
+	ECommandResult commandView(const std::string& arguments, std::string& answer);
+	ECommandResult commandCamera(const std::string& arguments, std::string& answer);
+	ECommandResult commandSet(const std::string& arguments, std::string& answer);
+	ECommandResult commandSaveConstants(const std::string& arguments, std::string& answer);
+	ECommandResult commandOverlay(const std::string& arguments, std::string& answer);
+	ECommandResult commandPreview(const std::string& arguments, std::string& answer);
+	ECommandResult commandViewer(const std::string& arguments, std::string& answer);
+	ECommandResult commandTuning(const std::string& arguments, std::string& answer);
+	ECommandResult commandScreenshot(const std::string& arguments, std::string& answer);
+	ECommandResult commandSaveMap(const std::string& arguments, std::string& answer);
+	ECommandResult commandFrames(const std::string& arguments, std::string& answer);
+	ECommandResult commandMeasure(const std::string& arguments, std::string& answer);
+	ECommandResult commandHelp(const std::string& arguments, std::string& answer);
+	ECommandResult commandQuit(const std::string& arguments, std::string& answer);
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
@@ -188,10 +245,17 @@ private:
 	bool m_bWatchShaders;
 	//! F5 asked for every program to be built again.
 	bool m_bRebuildAllShaders;
+	//! The check under way ends in F5's rebuild of every program.
+	bool m_bCheckForAll;
+	IFrameClock::time_point m_cShaderCheckStart;
+	//! "rebuilt N programs in T ms", shown until m_cShaderNoteEnd.
+	irr::core::stringw m_sShaderNote;
+	IFrameClock::time_point m_cShaderNoteEnd;
 	//! Programs were rebuilt for this frame: a frame they make far slower
 	//! than the one before puts the programs of before back.
 	bool m_bShadersOnTrial;
 	IFrameClock::duration m_cLastFrameTime;
+	IFrameClock::duration m_cFrameRunningStart;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
 	bool m_bShowKeyHelp;
@@ -213,6 +277,19 @@ private:
 	IFrameClock::time_point m_cNextFrameCostText;
 	//! The benchmark's, while it times the frame's steps; else null.
 	orbelix::bench::IFrameStepObserver* m_pStepObserver;
+	//! The F8 panel of the marked shader constants.
+	CTuningPanel m_cTuning;
+	//! Command lines not run yet.
+	std::deque<std::string> m_aCommands;
+	std::function<void(const std::string&)> m_cCommandAnswers;
+	//! Frames a "frames" command still waits for, and how many it asked for.
+	irr::s32 m_iFramesToWait;
+	irr::s32 m_iFramesWaited;
+	//! What a screenshot or save-map writes at the end of this frame, and where.
+	irr::s32 m_iCaptureItem;
+	std::string m_sCaptureFile;
+	bool m_bCommandFailed;
+	bool m_bQuitCommanded;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

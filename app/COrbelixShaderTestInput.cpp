@@ -111,6 +111,13 @@ bool COrbelixShaderTest::routeKey(const SEvent& event)
 		return true;
 	}
 
+	if (event.KeyInput.Key == KEY_F8)
+	{
+		if (event.KeyInput.PressedDown)
+			m_cTuning.toggle();
+		return true;
+	}
+
 	if (routeMeasureKey(event))
 		return true;
 	const s32 overlay = overlayOfKey(event.KeyInput.Key);

@@ -359,6 +359,13 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 		return false;
 
 	gui::IGUIElement* caller = event.GUIEvent.Caller;
+	if (m_cTuning.OnEvent(event))
+	{
+		// A slider keeps the focus while it is dragged.
+		if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED)
+			m_bReleasePanelFocus = true;
+		return true;
+	}
 	const core::stringc name = caller->getName();
 
 	if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED)

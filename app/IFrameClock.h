@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "ProcessRunningTime.h"
+
 class IFrameClock
 {
 public:
@@ -15,6 +17,13 @@ public:
 	virtual ~IFrameClock() {}
 	virtual time_point now() = 0;
 	virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+	//! The process's own running time, which stands still while it is
+	//! stopped: what judging a frame's programs counts beside now().
+	virtual duration runningTime()
+	{
+		return std::chrono::duration_cast<duration>(
+				std::chrono::duration<double>(orbelix::shaders::processRunningSeconds()));
+	}
 };
 
 //! The monotonic clock of the standard library and a thread sleep.

@@ -22,6 +22,11 @@ void CBenchAccess::setWatchingShaders(COrbelixShaderTest& application, bool watc
 	application.m_bWatchShaders = watching;
 }
 
+bool CBenchAccess::lookAtShaderFiles(COrbelixShaderTest& application)
+{
+	return application.m_cShaderWatcher.lookForChanges();
+}
+
 void CBenchAccess::rebuildAllShaders(COrbelixShaderTest& application)
 {
 	application.rebuildShaders(true);

@@ -31,6 +31,8 @@ public:
 	static void rebuildAllShaders(COrbelixShaderTest& application);
 	//! The frame step tells the observer around each of its steps (null: none).
 	static void setStepObserver(COrbelixShaderTest& application, orbelix::bench::IFrameStepObserver* observer);
+	//! One look at the shader files, as the frame takes it every 250 ms.
+	static bool lookAtShaderFiles(COrbelixShaderTest& application);
 };
 
 #endif

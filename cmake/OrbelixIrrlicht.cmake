@@ -48,13 +48,14 @@ if(ORBELIX_IRRLICHT_STATIC)
     list(APPEND _irr_deps ${X11_X11_LIB} ${X11_Xxf86vm_LIB} ${X11_Xext_LIB} ${X11_Xcursor_LIB}
          PNG::PNG JPEG::JPEG ZLIB::ZLIB BZip2::BZip2)
   elseif(MINGW)
-    # The Windows engine of scripts/setup-windows-deps.sh (no JPEG, no bzip2).
+    # The Windows engine of scripts/setup-windows-deps.sh (no bzip2).
     # Everything, the compiler's run-time too, is linked in: the program
     # needs no DLL beyond the system's.
     set(ZLIB_USE_STATIC_LIBS ON)
     find_package(PNG REQUIRED)
     find_package(ZLIB REQUIRED)
-    list(APPEND _irr_deps PNG::PNG ZLIB::ZLIB gdi32 winmm)
+    find_package(JPEG REQUIRED)
+    list(APPEND _irr_deps PNG::PNG JPEG::JPEG ZLIB::ZLIB gdi32 winmm)
     set_property(TARGET Irrlicht::Irrlicht APPEND PROPERTY INTERFACE_LINK_OPTIONS
       -static -static-libgcc -static-libstdc++)
   endif()

@@ -5,7 +5,8 @@
 # target's corpus grows from run to run outside the repository. Prints
 # executions and findings per target.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj png bmp scene font (all)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj b3d x 3ds md2 ms3d irrmesh png jpg
+#                                           tga bmp scene font (all)
 #   ORBELIX_FUZZ_DIR   corpus and findings (default ~/.cache/orbelix/fuzz)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

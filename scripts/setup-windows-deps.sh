@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs Debian's mingw-w64 cross compilers and Wine, and builds once into a
 # cache the Windows x86-64 libraries the bench links statically: the engine
-# (from Debian's irrlicht source package), libpng (from libpng1.6) and
-# GoogleTest (from the googletest package's sources). Safe to run again:
-# every step checks first.
+# (from Debian's irrlicht source package), libpng (from libpng1.6), libjpeg
+# (from libjpeg-turbo) and GoogleTest (from the googletest package's
+# sources). Safe to run again: every step checks first.
 #
 #   ORBELIX_CACHE   cache folder (default: ~/.cache/orbelix)
 #   ORBELIX_JOBS    parallel build jobs (default: all cores)
@@ -73,6 +73,23 @@ build_libpng() {
   rm -rf "$work"
 }
 
+# The JPEG loader's library: libjpeg-turbo's C code alone (no assembler).
+# Its install folders are given whole: relative ones it takes from the
+# folder the set-up runs in.
+build_libjpeg() {
+  [ -f "$WINDOWS_PREFIX/lib/libjpeg.a" ] && [ -f "$WINDOWS_PREFIX/include/jpeglib.h" ] && return 0
+  local work="$WINDOWS_DIR/src-libjpeg" src
+  src=$(fetch_source libjpeg-turbo "" "$work")
+  [ -n "$src" ] || { log "libjpeg-turbo source not found"; exit 1; }
+  log "building libjpeg for Windows (static)"
+  local start=$SECONDS
+  cmake_install "$src" "$work/build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+    -DCMAKE_INSTALL_LIBDIR="$WINDOWS_PREFIX/lib" -DCMAKE_INSTALL_INCLUDEDIR="$WINDOWS_PREFIX/include"
+  log "libjpeg built in $((SECONDS - start)) s"
+  rm -rf "$work"
+}
+
 build_googletest() {
   [ -f "$WINDOWS_PREFIX/lib/libgtest.a" ] && return 0
   log "building GoogleTest for Windows (static)"
@@ -98,12 +115,13 @@ build_windows_engine() {
 
   log "building the Windows engine (static, $IRR_MAX_TEXTURES texture layers, OpenGL only)"
   local start=$SECONDS
-  # Debian has no Windows builds of libjpeg and bzip2, and the repacked source
-  # no bundled copies: the engine goes without JPEG images and bzip2 archives.
+  # Debian has no Windows build of bzip2, and the repacked source no bundled
+  # copy: the engine goes without bzip2 archives. Its JPEG library is the one
+  # built above.
   # CPPFLAGS goes through the environment: on the command line it would
   # replace the Makefile's own.
   (cd "$src/source/Irrlicht" && \
-    CPPFLAGS="-DNO_IRR_COMPILE_WITH_LIBJPEG_ -DNO_IRR_COMPILE_WITH_BZIP2_ -DNO_IRR_COMPILE_WITH_DIRECT3D_9_ -DNO_IRR_COMPILE_WITH_DIRECT3D_8_ -I$WINDOWS_PREFIX/include" \
+    CPPFLAGS="-DNO_IRR_COMPILE_WITH_BZIP2_ -DNO_IRR_COMPILE_WITH_DIRECT3D_9_ -DNO_IRR_COMPILE_WITH_DIRECT3D_8_ -I$WINDOWS_PREFIX/include" \
     make -j"$JOBS" NDEBUG=1 CC="$MINGW-gcc-posix" CXX="$MINGW-g++-posix" AR="$MINGW-ar" \
       staticlib_win32 >&2)
   log "engine built in $((SECONDS - start)) s"
@@ -119,6 +137,7 @@ log_into "$WINDOWS_DIR/setup.log"
 install_packages
 mkdir -p "$WINDOWS_DIR"
 build_libpng
+build_libjpeg
 build_googletest
 build_windows_engine
 echo "$WINDOWS_ENGINE_DIR"

@@ -29,7 +29,8 @@ COrbelixMapView::COrbelixMapView(video::IVideoDriver* driver) :
 	m_bRebuilt(false),
 	m_iMaterial(-1),
 	m_eKind(EMK_DEPTH),
-	m_vDepthWindow(0.0f, 1.0f)
+	m_vDepthWindow(0.0f, 1.0f),
+	m_pTunables(0)
 {
 	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
 	for (s32 i = 0; i < UNIFORM_COUNT; ++i)
@@ -53,6 +54,7 @@ COrbelixMapView::COrbelixMapView(video::IVideoDriver* driver) :
 
 void COrbelixMapView::createMaterial(CShaderProgramBuilder& builder)
 {
+	m_pTunables = &builder.getTunables();
 	builder.build(m_cProgram, this, true);
 	takeProgram();
 }
@@ -83,6 +85,7 @@ void COrbelixMapView::takeProgram()
 		m_cMaterial.MaterialType = (video::E_MATERIAL_TYPE)m_iMaterial;
 	for (s32 i = 0; i < UNIFORM_COUNT; ++i)
 		m_aUniforms[i] = -1;
+	m_cTunableIds = STunableIds();
 }
 
 bool COrbelixMapView::drawDepth(video::ITexture* map, const core::vector2df& window,
@@ -165,6 +168,8 @@ void COrbelixMapView::OnSetConstants(video::IMaterialRendererServices* services,
 	orbelix::engine::setPixelShaderConstant(services, m_aUniforms[EU_MAP_KIND], &kind, 1);
 	orbelix::engine::setPixelShaderConstant(services, m_aUniforms[EU_DEPTH_WINDOW], window, 2);
 	orbelix::engine::setPixelShaderConstant(services, m_aUniforms[EU_CLEAR_COLOR], clearColor, 3);
+	if (m_pTunables)
+		m_pTunables->setUniforms(services, m_cProgram.vertexFile, m_cProgram.pixelFile, m_cTunableIds);
 }
 
 } // end namespace shaders

@@ -72,6 +72,9 @@ private:
 	EMapKind m_eKind;
 	irr::core::vector2df m_vDepthWindow;
 	irr::s32 m_aUniforms[UNIFORM_COUNT];
+	//! The builder's marked constants (not owned), and the program's ids of them.
+	const CTunableConstants* m_pTunables;
+	STunableIds m_cTunableIds;
 };
 
 } // end namespace shaders

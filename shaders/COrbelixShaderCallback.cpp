@@ -75,7 +75,8 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 	m_iShadowMode(0),
 	m_fMaxDepth(LightFarPlane),
 	m_vLight(0.0f, 0.0f, 0.0f),
-	m_iBoundProgram(-1)
+	m_iBoundProgram(-1),
+	m_pTunables(0)
 {
 	static_assert(sizeof(UniformNames) / sizeof(UniformNames[0]) == UNIFORM_COUNT, "one name per uniform");
 
@@ -103,6 +104,7 @@ COrbelixShaderCallback::COrbelixShaderCallback(video::IVideoDriver* driver, s32 
 void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 {
 	TRetypes retypes;
+	m_pTunables = &builder.getTunables();
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
 		SShaderProgram& program = m_aPrograms[source.material];
@@ -113,7 +115,7 @@ void COrbelixShaderCallback::createMaterials(CShaderProgramBuilder& builder)
 	}
 }
 
-void COrbelixShaderCallback::describeVariants()
+void COrbelixShaderCallback::describeVariants(CShaderProgramBuilder& builder)
 {
 	for (const SShaderMaterialSource& source : ShaderMaterials)
 	{
@@ -135,6 +137,7 @@ void COrbelixShaderCallback::describeVariants()
 					ESSI_NONE);
 			program.textureCount = getTextureCount(source.userData);
 			program.cascades = cascades;
+			builder.describe(program);
 		}
 	}
 }
@@ -178,15 +181,28 @@ bool COrbelixShaderCallback::revertPrograms(CShaderProgramBuilder& builder, cons
 
 void COrbelixShaderCallback::takeProgram(s32 program, s32 oldType, TRetypes& retypes)
 {
-	const s32 type = m_aPrograms[program].type;
+	// A variant its trial refused is not drawn: its mode draws the named program.
+	const s32 type = m_aPrograms[program].refused && program >= ESHM_COUNT ? -1 : m_aPrograms[program].type;
 	if (program < ESHM_COUNT)
 		m_aMaterials[program] = type;
 	else
 		m_aVariants[(program - ESHM_COUNT) / VARIANT_KIND_COUNT][(program - ESHM_COUNT) % VARIANT_KIND_COUNT] = type;
 	// A program built anew has uniform ids of its own.
 	m_abUniformsFound[program] = false;
-	if (oldType != -1 && oldType != type)
+	m_aTunableIds[program] = STunableIds();
+	if (oldType != -1 && type != -1 && oldType != type)
 		retypes.push_back(std::make_pair(oldType, type));
+}
+
+void COrbelixShaderCallback::takeTrials()
+{
+	for (s32 i = ESHM_COUNT; i < PROGRAM_COUNT; ++i)
+	{
+		if (m_aPrograms[i].refused)
+			m_aVariants[(i - ESHM_COUNT) / VARIANT_KIND_COUNT][(i - ESHM_COUNT) % VARIANT_KIND_COUNT] = -1;
+	}
+	for (s32 i = 0; i < PROGRAM_COUNT; ++i)
+		m_abUniformsFound[i] = m_abUniformsFound[i] && !m_aPrograms[i].usedVertex.empty();
 }
 
 EShaderStandIn COrbelixShaderCallback::getStandIn(s32 userData)
@@ -375,6 +391,9 @@ void COrbelixShaderCallback::OnSetConstants(video::IMaterialRendererServices* se
 
 	const core::matrix4 world = services->getVideoDriver()->getTransform(video::ETS_WORLD);
 	setLightConstants(services, ids, world);
+	if (m_pTunables)
+		m_pTunables->setUniforms(services, m_aPrograms[program].vertexFile, m_aPrograms[program].pixelFile,
+				m_aTunableIds[program]);
 	if (group == EUG_DEPTH)
 		return;
 	setRenderConstants(services, ids, world, userData);

@@ -67,8 +67,9 @@ public:
 	//! holds costs, taken or not; one for each overlay; and for each mode
 	//! with shadows one with the near cascade's lookups only and one with the
 	//! far one's. None is built until a material of that type is drawn with
-	//! it (buildVariants). Call once, after createMaterials.
-	void describeVariants();
+	//! it (buildVariants), but the builder checks every change of their
+	//! files against each. Call once, after createMaterials.
+	void describeVariants(CShaderProgramBuilder& builder);
 	//! Builds the programs of a scene material type that drawing it in a
 	//! mode (0 to 3) with an overlay (ESO_NONE for none) can use and that
 	//! were never tried: the mode Off program (the light views draw with
@@ -88,6 +89,9 @@ public:
 	//! Builds the programs the last rebuild changed from the texts they had
 	//! before it, telling why on their files. True if any program changed.
 	bool revertPrograms(CShaderProgramBuilder& builder, const std::string& why, TRetypes& retypes);
+	//! After the builder's trials: a variant they refused is not drawn,
+	//! and a program they replaced by its stand-in looks its uniforms up again.
+	void takeTrials();
 	//! Engine material type id, -1 where none was created.
 	irr::s32 getMaterial(EShaderMaterial material) const;
 	//! The type to draw a material type with in a shadow mode: a scene
@@ -198,6 +202,9 @@ private:
 	bool m_abRebuilt[PROGRAM_COUNT];
 	//! The program the engine announced last, -1 before any.
 	irr::s32 m_iBoundProgram;
+	//! The builder's marked constants (not owned), and each program's ids of them.
+	const CTunableConstants* m_pTunables;
+	STunableIds m_aTunableIds[PROGRAM_COUNT];
 };
 
 } // end namespace shaders

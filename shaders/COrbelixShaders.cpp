@@ -110,7 +110,8 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 		m_pBuilder = new CShaderProgramBuilder(m_pDevice);
 		m_pBuilder->beginRound();
 		m_pCallback->createMaterials(*m_pBuilder);
-		m_pCallback->describeVariants();
+		m_pCallback->describeVariants(*m_pBuilder);
+		tryNewPrograms();
 		m_pBuilder->endRound();
 		m_pCallback->setShadowMode(mode);
 	}
@@ -147,6 +148,13 @@ void COrbelixShaders::buildVariantsInUse()
 			building = true;
 			m_pCallback->buildVariants(*m_pBuilder, material.renderType, m_eDrawnMode, m_eOverlay);
 		}
+	}
+	// A variant that would make a frame far too slow gave its files' texts
+	// back to those before: what was built from its text goes back too.
+	if (building && tryNewPrograms())
+	{
+		rebuildShaders(false);
+		tryNewPrograms();
 	}
 	if (building)
 		m_pBuilder->endRound();
@@ -318,6 +326,13 @@ bool COrbelixShaders::rebuildShaders(bool all)
 	const bool changed = m_pCallback->rebuildPrograms(*m_pBuilder, all, retypes);
 	retypeMaterials(retypes);
 	return changed;
+}
+
+bool COrbelixShaders::tryNewPrograms()
+{
+	const bool reverted = m_pBuilder->tryRound();
+	m_pCallback->takeTrials();
+	return reverted;
 }
 
 bool COrbelixShaders::revertShaders(const std::string& why)

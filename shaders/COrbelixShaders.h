@@ -131,6 +131,10 @@ public:
 	//! Builds every program of the bench and keeps the files' messages;
 	//! null before the first setShadowMode.
 	CShaderProgramBuilder* getProgramBuilder() const { return m_pBuilder; }
+	//! Tries the programs built in the builder's round (see
+	//! CShaderProgramBuilder::tryRound); true if a file's text went back,
+	//! and what was built from it is to be built again.
+	bool tryNewPrograms();
 
 	//! Side length in pixels of the maps of a quality (512 for unknown values).
 	static irr::u32 getShadowMapSize(EShadowQuality quality);

@@ -1,15 +1,25 @@
-// Builds the bench's GLSL programs from the text of their files as it is
-// now, so the files can be edited while the bench runs: a program is built
-// again when a text it was built from changes, a build that fails leaves
-// the program in use as it was, and the compiler's messages are kept per
-// file, with the file's own name and line numbers.
+// Builds the bench's GLSL programs from their files, so the files can be
+// edited while the bench runs. Each file has a good text, the one every
+// program is built from: a changed text becomes it only once every build
+// described from the file (every mode, overlay and cascade variant, built
+// yet or not) compiles and links with it, so a file that fails anywhere
+// leaves the whole picture as it was. Each new program is tried on a few
+// pixels before it draws a frame; one that would make a frame far too
+// slow gives its file's good text back to the one before. The compiler's
+// messages are kept per file, with the file's own name and line numbers.
 #ifndef ORBELIX_C_SHADER_PROGRAM_BUILDER_H
 #define ORBELIX_C_SHADER_PROGRAM_BUILDER_H
 
 #include <deque>
 #include <irrlicht.h>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "CShaderCheckProcess.h"
+#include "CShaderTrial.h"
+#include "CTunableConstants.h"
 
 namespace orbelix
 {
@@ -57,11 +67,14 @@ struct SShaderProgram
 	//! The texts last tried, built or not: the same texts are not tried again.
 	std::string triedVertex, triedPixel;
 	bool tried;
+	//! Its trial found it far too slow and no text of before was left: it
+	//! is not to be drawn.
+	bool refused;
 
 	SShaderProgram(const irr::c8* vertex, const irr::c8* pixel, irr::s32 programMode,
 			irr::video::E_MATERIAL_TYPE base, irr::s32 data, EShaderStandIn standInKind) :
 		vertexFile(vertex), pixelFile(pixel), mode(programMode), textureCount(-1), cascades(-1), baseMaterial(base), userData(data),
-		standIn(standInKind), type(-1), tried(false)
+		standIn(standInKind), type(-1), tried(false), refused(false)
 	{
 	}
 };
@@ -73,16 +86,42 @@ public:
 	//! file system the files.
 	explicit CShaderProgramBuilder(irr::IrrlichtDevice* device);
 
-	//! Starts a round of builds: each file is read afresh, once a round.
+	//! A build that may be made of the program's files later, when it is
+	//! first drawn: every change of them is checked against it as well.
+	void describe(const SShaderProgram& program);
+
+	//! Reads every file afresh and starts checking the files whose text
+	//! changed (a file back at its good text shows that text's messages
+	//! again). False if there is nothing to check.
+	bool startCheck();
+	bool isChecking() const { return !m_aCheckQueue.empty(); }
+	//! Checks the described builds of the changed files, for about
+	//! seconds of wall time at least one build; true when the check is
+	//! over. Then a changed file whose every build compiled and linked has
+	//! its new text as its good text, and the others hold the messages of
+	//! their first failing build; the rebuilds of a round follow.
+	bool continueCheck(irr::f64 seconds);
+	//! The last check gave any file a new good text.
+	bool hasNewTexts() const { return m_bNewTexts; }
+
+	//! Starts a round of builds.
 	void beginRound();
-	//! Builds the program from its files as this round reads them, unless
-	//! they are the texts it was last tried with (all: build anyway). A new
-	//! build takes the place of the program's type where the engine can
-	//! replace it. True if the program's renderer changed.
+	//! Builds the program from its files' good texts, unless they are the
+	//! texts it was last tried with (all: build anyway). A new build takes
+	//! the place of the program's type where the engine can replace it.
+	//! True if the program's renderer changed.
 	bool build(SShaderProgram& program, irr::video::IShaderConstantSetCallBack* callback, bool all);
+	//! Tries each program built in this round on a few pixels, once its
+	//! owner has it in its tables (the program's own uniforms are set). One
+	//! that would make a frame far too slow gives its files' good texts
+	//! back to those before: true then, and the owners build again what was
+	//! built from them. Without a text before, it draws its stand-in or,
+	//! without one, is refused (not to be drawn).
+	bool tryRound();
 	//! Builds the program again from the texts it used before its last
-	//! rebuild, and notes why on its files; the texts it has now are not
-	//! tried again until they change. True if the renderer changed.
+	//! rebuild, and notes why on its files, whose good texts go back too;
+	//! the texts it has now are not tried again until they change. True if
+	//! the renderer changed.
 	bool revert(SShaderProgram& program, irr::video::IShaderConstantSetCallBack* callback, const std::string& why);
 	//! Ends the round: every file a build tried in it now holds this
 	//! round's messages only (none if it built); what changed is written to
@@ -93,8 +132,12 @@ public:
 	std::vector<std::string> getFiles() const;
 	//! The messages of all files that failed, a line each; empty if none.
 	std::string getMessages() const;
-	//! Counts every renderer a build put in place; for tests and the benchmark.
+	//! Counts every renderer a build put in place; for tests and the
+	//! benchmark. It only grows: whoever keeps a result drawn with the
+	//! programs can tell by it whether any was built since.
 	irr::u32 getBuildCount() const { return m_iBuildCount; }
+	//! The marked constants of every file read, compiled as uniforms.
+	CTunableConstants& getTunables() { return m_cTunables; }
 
 private:
 	struct SShaderFile
@@ -103,12 +146,28 @@ private:
 		std::string path;
 		//! Where it was when first read: the working folder may change later.
 		std::string absolutePath;
+		//! As read last; readable false where it could not be, with why.
 		std::string text;
 		bool readable;
-		bool readThisRound;
+		std::string unreadable;
+		//! What every program is built from, and the one before it.
+		std::string goodText, previousGood;
+		bool hasGood;
+		//! The messages its good text built with.
+		std::vector<std::string> goodMessages;
+		//! The last changed text a check judged, and what it said.
+		std::string checkedText;
+		bool checked;
+		std::vector<std::string> checkedMessages;
+		//! In the check under way: its new text is judged; a build failed with it.
+		bool candidate;
+		bool rejected;
 		bool triedThisRound;
+		//! Shown.
 		std::vector<std::string> messages;
+		//! The messages of this round or check, each once.
 		std::vector<std::string> roundMessages;
+		std::unordered_set<std::string> roundMessageSet;
 	};
 
 	CShaderProgramBuilder(const CShaderProgramBuilder&);
@@ -116,6 +175,18 @@ private:
 
 	SShaderFile& findFile(const irr::c8* path);
 	void readFile(SShaderFile& file);
+	//! Whether a described build still has a new text to judge.
+	bool needsCheck(const SShaderProgram& program);
+	//! The texts of a described build with the files' new texts, as the compiler gets them.
+	void prepareCheck(const SShaderProgram& program, std::string& vertexSource, std::string& pixelSource);
+	//! Notes what a check of a described build found on its files.
+	void judgeCheck(const SShaderProgram& program, orbelix::engine::EGlslCheck result, const std::vector<std::string>& lines);
+	void finishCheck();
+	//! The shown messages become these; a change goes to standard error.
+	void showMessages(SShaderFile& file, const std::vector<std::string>& messages);
+	//! The program's files give their good texts back to those before, as
+	//! far as they have them; true if any did.
+	bool revertGoodTexts(const SShaderProgram& program, const std::string& why);
 	//! The engine's type for the texts, -1 if they do not build; the
 	//! messages go to the two files.
 	irr::s32 compile(const SShaderProgram& program, const std::string& vertex, const std::string& pixel,
@@ -128,11 +199,28 @@ private:
 	//! Puts newType in the place of the program's type; true if the renderer changed.
 	bool takeType(SShaderProgram& program, irr::s32 newType);
 	static void addMessage(SShaderFile& file, const std::string& line);
+	//! What a build of the good text does not take back: the file cannot
+	//! be read, or its new text failed a check.
+	static std::vector<std::string> standingMessages(const SShaderFile& file);
+	//! The defines a build inserts, for the messages of a variant.
+	static std::string describeDefines(const SShaderProgram& program);
 
 	irr::IrrlichtDevice* m_pDevice; // not grabbed
 	//! A deque: a file stays where it is while others are added.
 	std::deque<SShaderFile> m_aFiles;
+	//! Every build described or made, each once (by files and defines).
+	std::vector<SShaderProgram> m_aDescribed;
+	std::unordered_set<std::string> m_aDescribedKeys;
+	//! Indices into m_aDescribed still to check, in order, and the next.
+	std::vector<size_t> m_aCheckQueue;
+	size_t m_iCheckNext;
+	bool m_bNewTexts;
+	//! The programs built in this round, with their callbacks, for tryRound.
+	std::vector<std::pair<SShaderProgram*, irr::video::IShaderConstantSetCallBack*> > m_aRoundBuilt;
+	CShaderTrial m_cTrial;
+	CShaderCheckProcess m_cChecker;
 	irr::u32 m_iBuildCount;
+	CTunableConstants m_cTunables;
 };
 
 } // end namespace shaders

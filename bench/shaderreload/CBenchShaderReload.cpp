@@ -113,6 +113,14 @@ void CBench::measureShaderReload()
 		watchTable.addRow({ Labels[watching], CTable::number(time.wallMs, 2), CTable::number(time.cpuMs, 1),
 				CTable::number(unwatched.wallMs > 0 ? time.wallMs / unwatched.wallMs : 0, 3) });
 	}
+	// The look itself (every file stated, opened and hashed), far below a frame's noise.
+	const unsigned Looks = 200;
+	const CStopwatch lookWatch;
+	for (unsigned i = 0; i < Looks; ++i)
+		CBenchAccess::lookAtShaderFiles(*m_pApplication);
+	const SPassTime look = lookWatch.elapsed() * (1.0 / Looks);
+	watchTable.addRow({ "one look, the files hashed (x 4 a second)", CTable::number(look.wallMs, 3),
+			CTable::number(look.cpuMs, 3), "" });
 	watchTable.print(stdout);
 
 	progress("rebuilding every shader program " + std::to_string(m_cOptions.shaderRebuilds) + " times");

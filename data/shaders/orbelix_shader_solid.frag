@@ -39,6 +39,11 @@
 //           far fade, grey none); 2 colours it by the texels per pixel of the
 //           cascade in use (red 1/4 or fewer, yellow 1/2, green 1, cyan 2,
 //           blue 4 or more). Unset: the lit picture.
+// Tunable:  a file-level "const float NAME = NUMBER; // tune LOW HIGH" is
+//           compiled as a uniform of that name, which the bench sets: F8's
+//           sliders and the "set" command change it without a build.
+//           NearBlendBand stays a constant: the program splits the scene
+//           by it (ShadowConstants.h).
 #ifndef SHADOW_MODE
 #define SHADOW_MODE 3
 #endif
@@ -69,17 +74,17 @@ varying vec2 vTexCoord0;
 varying vec2 vTexCoord1;
 varying vec4 vColor;
 
-const float Ambient = 0.35;
+const float Ambient = 0.35; // tune 0 1
 // Share of the near map, at its edges, over which it gives way to the far
 // map, and share of the far map over which its shadows fade out.
 const float NearBlendBand = 0.1;
-const float FarFadeBand = 0.05;
+const float FarFadeBand = 0.05; // tune 0.01 0.5
 // Depth bias. Each lookup compares against the receiver's own plane at the
 // texel it reads, so a lit surface needs only a small margin: a fixed part
 // in world units and a part in texels of depth (both against rounding of
 // the packed depth and of curved casters between texels).
-const float BiasWorld = 0.05;
-const float BiasTexels = 1.0;
+const float BiasWorld = 0.05; // tune 0 1
+const float BiasTexels = 1.0; // tune 0 4
 // Steepest receiver plane followed, in depths per texel at 45 degrees.
 const float MaxSlope = 100.0;
 // A face is taken to lie along the light where its two screen steps in the
@@ -90,15 +95,15 @@ const float GrazingReach = 2.5;
 // Faces steeper to the light than this (depths per texel at 45 degrees)
 // take a share of their further depth change across the filter as margin.
 const float SlopeFree = 2.0;
-const float SlopeMargin = 1.0;
+const float SlopeMargin = 1.0; // tune 0 4
 // Filter radius in texels: a tent this narrow where a texel covers more
 // than a pixel, widening to the largest where texels are smaller than
 // pixels, so edges stay about as sharp as the screen shows them. The
 // largest is what the 3 x 3 texels around the point hold: a tap leaves the
 // footprint with weight 0, and a wider tent would darken the lit side of
 // an edge that the screen shows sharp.
-const float MinFilterRadius = 1.0;
-const float MaxFilterRadius = 1.5;
+const float MinFilterRadius = 1.0; // tune 0.5 3
+const float MaxFilterRadius = 1.5; // tune 0.5 3
 // The far map's texels are six times the near map's: its shadows blur
 // rather than step, over a flat box of 2 x 2 bilinear lookups.
 const float FarFilterBox = 0.0;

@@ -210,8 +210,10 @@ TEST_P(StopSignal, EndsTheProgramAsAWindowCloseDoes)
 	EXPECT_FALSE(isWindowWithCaptionShown(Caption, program.pid));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT),
-		[](const ::testing::TestParamInfo<int>& info) { return std::string(info.param == SIGTERM ? "Term" : "Int"); });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+		[](const ::testing::TestParamInfo<int>& info) {
+			return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+		});
 
 // Signals arriving all through the saves (the writes go on): each save
 // still replaces the file whole, no temporary file stays, and the request
@@ -236,6 +238,7 @@ TEST_F(OpenGLTest, StopSignalsDuringSavesLeaveTheFileWholeAndWait)
 			{
 				pthread_kill(saver, SIGTERM);
 				pthread_kill(saver, SIGINT);
+				pthread_kill(saver, SIGHUP);
 				std::this_thread::sleep_for(std::chrono::microseconds(200));
 			}
 		});
@@ -259,4 +262,5 @@ TEST_F(OpenGLTest, StopSignalsDuringSavesLeaveTheFileWholeAndWait)
 	folder.leave();
 	std::signal(SIGTERM, SIG_DFL);
 	std::signal(SIGINT, SIG_DFL);
+	std::signal(SIGHUP, SIG_DFL);
 }

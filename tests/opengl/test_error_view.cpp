@@ -20,6 +20,7 @@
 #include "COrbelixShaderTestProbe.h"
 #include "COrbelixShaders.h"
 #include "CScratchDataFolder.h"
+#include "CShaderProgramBuilder.h"
 #include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 #include "TestDevices.h"
@@ -43,6 +44,8 @@ const core::vector3df OpenGround(-20.0f, -40.0f, 40.0f);
 //! How far the pushed maps put each caster behind itself, in world units.
 const f32 PushUnits = 5.0f;
 const f32 DepthPerUnit = 1.0f / (orbelix::shaders::LightFarPlane - orbelix::shaders::LightNearPlane);
+//! Longest a rebuild of every program may take, with frames on a busy machine.
+const std::chrono::seconds RebuildBound(10);
 //! Left of the panel: the view alone.
 const u32 PanelWidth = 250;
 
@@ -131,6 +134,20 @@ protected:
 			shown = frame();
 		}
 		return shown;
+	}
+
+	//! F5, then frames until the programs are built again (the check of
+	//! every build runs over a few frames first).
+	void rebuildWithF5()
+	{
+		const orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
+		const u32 builds = builder->getBuildCount();
+		postKeyStroke(m_pDevice, KEY_F5);
+		const auto start = std::chrono::steady_clock::now();
+		do
+			frame();
+		while (builder->getBuildCount() == builds && std::chrono::steady_clock::now() - start < RebuildBound);
+		EXPECT_NE(builder->getBuildCount(), builds) << "rebuilt";
 	}
 
 	const wchar_t* cornerText() const
@@ -225,8 +242,7 @@ TEST_F(ErrorViewTest, WithoutDepthBiasTheLitGroundTurnsRedWhereAcneIs)
 	// Saved without the bias: the rebuild makes the result stale, F4 computes it again.
 	saveText(SceneFragment, replaced(replaced(readText(SceneFragment), "const float BiasWorld = 0.05;",
 			"const float BiasWorld = 0.0;"), "const float BiasTexels = 1.0;", "const float BiasTexels = 0.0;"));
-	postKeyStroke(m_pDevice, KEY_F5);
-	frame();
+	rebuildWithF5();
 	EXPECT_EQ(state(), CErrorView::EEVS_STALE);
 	EXPECT_NE(std::wstring(cornerText()).find(L"stale"), std::wstring::npos);
 
@@ -251,8 +267,7 @@ TEST_F(ErrorViewTest, AShadowLiftedOffItsWallShowsBlueInTheGap)
 	std::ostringstream pushed;
 	pushed << "vDepth = position.z / position.w + " << PushUnits * DepthPerUnit << ";";
 	saveText(DepthVertex, replaced(readText(DepthVertex), "vDepth = position.z / position.w;", pushed.str()));
-	postKeyStroke(m_pDevice, KEY_F5);
-	frame();
+	rebuildWithF5();
 	const SPixels lifted = pressF4AndWait();
 	ASSERT_EQ(state(), CErrorView::EEVS_CURRENT);
 	for (const core::vector3df& point : besideWallBase(1.0f))

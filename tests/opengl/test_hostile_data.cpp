@@ -169,6 +169,15 @@ void checkTextureRefused(IrrlichtDevice* device)
 	EXPECT_EQ(node->getMaterial(0).getTexture(0), nullptr);
 }
 
+void checkOnePixelTexture(IrrlichtDevice* device)
+{
+	scene::ISceneNode* node = device->getSceneManager()->getSceneNodeFromName("hostile");
+	ASSERT_NE(node, nullptr);
+	video::ITexture* texture = node->getMaterial(0).getTexture(0);
+	ASSERT_NE(texture, nullptr);
+	EXPECT_EQ(texture->getOriginalSize(), core::dimension2du(1, 1));
+}
+
 //! The node "hostile" shows the fixture's quad: two triangles.
 void checkQuad(IrrlichtDevice* device)
 {
@@ -261,7 +270,8 @@ const std::string HugePlyCount = "ply\nformat ascii 1.0\nelement vertex 40000000
 // JPEG: cut short inside its first quantisation table.
 const std::string CutJpeg = bytes({ 0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,
 	0xff, 0xdb, 0, 67, 0, 16, 11, 12, 14, 12, 10, 16 });
-// TGA: an RLE packet of 128 pixels in a one-pixel image.
+// TGA: an RLE packet of 128 pixels in a one-pixel image. The run is cut at
+// the image's end: the one pixel loads.
 const std::string TgaRunPastImage = bytes({ 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0, 0xff, 1, 2, 3, 4 });
 
 FWrite gridScene(const char* marblesPerRow)
@@ -334,7 +344,7 @@ const SSceneCase SceneCases[] = {
 	{ "ThreeDsZeroLengthChunk", meshBytesScene("zero.3ds", Zero3dsChunk), { "after" }, nullptr },
 	{ "Md2HugeCounts", meshBytesScene("huge.md2", HugeMd2Counts), { "after" }, nullptr },
 	{ "PlyHugeCount", meshBytesScene("huge.ply", HugePlyCount), { "after" }, nullptr },
-	{ "TgaRunPastImage", textureBytesScene("run.tga", TgaRunPastImage), { "hostile", "after" }, checkTextureRefused },
+	{ "TgaRunPastImage", textureBytesScene("run.tga", TgaRunPastImage), { "hostile", "after" }, checkOnePixelTexture },
 	{ "JpegCutShort", textureBytesScene("cut.jpg", CutJpeg), { "hostile", "after" }, checkTextureRefused },
 	// BMP stays (the engine's built-in font is one): its RLE runs, skips
 	// and literal pixels are bounded by the image and the data.

@@ -297,7 +297,7 @@ TEST_F(ShaderCallbackTest, ScenesDrawEachModeBelowTheTopWithItsOwnProgram)
 	orbelix::shaders::CShaderProgramBuilder builder(m_pDevice);
 	builder.beginRound();
 	callback->createMaterials(builder);
-	callback->describeVariants();
+	callback->describeVariants(builder);
 
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
 	{
@@ -348,7 +348,7 @@ TEST_F(ShaderCallbackTest, ModeProgramsThatFailToBuildLeaveTheNamedPrograms)
 	// A builder reads a file where it first found it: one of the folder's own.
 	orbelix::shaders::CShaderProgramBuilder brokenFolderBuilder(m_pDevice);
 	brokenFolderBuilder.beginRound();
-	callback->describeVariants();
+	callback->describeVariants(brokenFolderBuilder);
 	for (s32 material = orbelix::shaders::ESHM_SOLID_ONE_TEXTURE; material <= orbelix::shaders::ESHM_TRANSPARENT; ++material)
 		for (s32 mode = 0; mode <= 3; ++mode)
 			callback->buildVariants(brokenFolderBuilder, callback->getMaterial(static_cast<EShaderMaterial>(material)), mode,

@@ -25,6 +25,11 @@
 #include "TestInput.h"
 #include "TestPixels.h"
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include "TestWindow.h"
 #endif
 
@@ -117,6 +122,8 @@ class CLeapingClock : public CNoWaitClock
 {
 public:
 	virtual time_point now() { return CNoWaitClock::now() + m_cAhead; }
+	//! The leap is time the process ran, not a pause.
+	virtual duration runningTime() { return CNoWaitClock::runningTime() + m_cAhead; }
 	void leap(std::chrono::milliseconds by) { m_cAhead += by; }
 
 private:
@@ -428,3 +435,288 @@ TEST_F(ShaderReload, WithoutTheMapViewFilesThePreviewAndTheViewerShowTheMapPlain
 			viewer.LowerRightCorner.Y)), FlatSpread);
 	EXPECT_NE(messages().find("orbelix_shader_mapview.vert: cannot be read"), std::string::npos) << messages();
 }
+
+namespace
+{
+//! The 1-based number of the line after the first that starts with start.
+int lineAfter(const std::string& text, const std::string& start)
+{
+	const size_t at = text.find("\n" + start);
+	int number = 1;
+	for (size_t i = 0; i <= at; ++i)
+		number += text[i] == '\n';
+	return number + 1;
+}
+
+//! The fragment text with a loop of iRttSize x 1000 steps in the overlay's
+//! colour: seconds a frame on a CPU rasteriser, but only in the overlay builds.
+std::string slowOverlay(const std::string& fragment)
+{
+	const int line = lineAfter(fragment, "#ifdef ORBELIX_OVERLAY");
+	std::string text = withLine(fragment, line,
+			"float slowShare(float x)\n"
+			"{\n"
+			"	for (int i = 0; i < iRttSize * 1000; ++i)\n"
+			"		x = fract(x * 1.618 + 0.1);\n"
+			"	return x * 0.001;\n"
+			"}");
+	const std::string mix = "OverlayShare);\n#endif\n}";
+	return text.replace(text.rfind(mix), mix.size(), "OverlayShare + slowShare(d[0].x));\n#endif\n}");
+}
+}
+
+// The variants not drawn yet are built from the same file: a change that
+// fails in any of them shows at once, and none of them takes it.
+TEST_F(ShaderReload, AFileThatFailsInAnyBuildShowsAtOnceAndNoBuildTakesIt)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	const int overlayLine = lineAfter(fragment, "#ifdef ORBELIX_OVERLAY");
+	struct SFault
+	{
+		const char* name;
+		std::string text;
+		std::string where;
+		const char* build;
+	};
+	const SFault faults[] = {
+		{ "a stray word in an overlay-only line", withLine(fragment, overlayLine, "stray"),
+			"orbelix_shader_solid.frag:" + std::to_string(overlayLine) + "(", "ORBELIX_OVERLAY 1" },
+		{ "an #error in the near cascade's build of a file that draws one colour",
+			std::string(ConstantColourFragment) + "#if defined(CASCADES) && CASCADES == 1\n#error near only\n#endif\n",
+			"orbelix_shader_solid.frag:7(", "CASCADES 1" },
+	};
+	for (const SFault& fault : faults)
+	{
+		SCOPED_TRACE(fault.name);
+		writeByRename(SceneFragment, fault.text);
+		SPixels pixels = frameUntilMessages(true);
+		EXPECT_NE(messages().find(fault.where), std::string::npos) << messages();
+		EXPECT_NE(messages().find(fault.build), std::string::npos) << messages();
+		EXPECT_NE(largestDifference(pixels, m_cShipped, core::recti(400, 0, 1000, 30)), 0u) << "the message shows";
+		for (int i = 0; i < 3; ++i)
+			pixels = frame();
+		EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "every build draws as before";
+		EXPECT_EQ(shareOf(pixels, ConstantColour, SceneView), 0.0f);
+		EXPECT_TRUE(m_pBench->getShaderNote().empty());
+
+		writeByRename(SceneFragment, fragment);
+		frameUntilMessages(false);
+		EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+	}
+}
+
+TEST_F(ShaderReload, ARebuildSaysWhatItBuiltAndTheBannerShowsEightLinesAtMost)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	writeByRename(SceneFragment, ConstantColourFragment);
+	frameUntil([](const SPixels& p) { return shareOf(p, ConstantColour, SceneView) > 0.2f; });
+	const std::wstring note = m_pBench->getShaderNote().c_str();
+	EXPECT_EQ(note.find(L"rebuilt "), 0u) << std::string(note.begin(), note.end());
+	EXPECT_NE(note.find(L" programs in "), std::wstring::npos);
+	EXPECT_NE(note.find(L" ms"), std::wstring::npos);
+
+	// An error on each of 30,000 lines: the messages are collected once each.
+	const int errorLines = 30000;
+	std::string errors = "#version 120\nvoid main()\n{\n";
+	for (int i = 0; i < errorLines; ++i)
+		errors += "\tundeclared" + std::to_string(i) + " = 1.0;\n";
+	errors += "}\n";
+	writeByRename(SceneFragment, errors);
+	// Frames go on while the driver takes seconds over it.
+	const auto saved = std::chrono::steady_clock::now();
+	double longest = 0.0;
+	int frames = 0;
+	for (; frames < 2000 && m_pBench->getShaderMessages().empty(); ++frames)
+	{
+		const auto before = std::chrono::steady_clock::now();
+		frame();
+		longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+	}
+	std::printf("30000 errors: %.3f s to the banner, %d frames, the longest %.3f s\n",
+			std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count(), frames, longest);
+	const std::vector<core::stringw>& rows = m_pBench->getShaderMessages();
+	ASSERT_GE(rows.size(), 9u);
+	EXPECT_LE(rows.size(), 8u * 4 + 1) << "eight messages, each wrapped to a few rows, then the count";
+	const std::wstring last = rows.back().c_str();
+	EXPECT_EQ(last.find(L"+"), 0u);
+	EXPECT_EQ(last.substr(last.size() - 5), L" more");
+	EXPECT_GE(std::stoi(last.substr(1)), errorLines - 8);
+
+	writeByRename(SceneFragment, fragment);
+	frameUntilMessages(false);
+	EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+}
+
+// A build made when its overlay is first chosen is tried like any other:
+// one that would hold the window gives the file's text back to the one
+// before, for every build, and is not built again.
+TEST_F(ShaderReload, ABuildFirstMadeLaterIsTriedAndASlowOneGivesTheTextBack)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
+	const u32 before = builder->getBuildCount();
+	writeByRename(SceneFragment, slowOverlay(fragment));
+	frameUntil([&](const SPixels&) { return builder->getBuildCount() != before; });
+	ASSERT_NE(builder->getBuildCount(), before) << "the lit builds take the text";
+	EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+
+	const auto pressed = std::chrono::steady_clock::now();
+	postKeyStroke(m_pDevice, KEY_F2);
+	SPixels overlay = frame();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+	std::printf("F2 with a slow overlay build: %.3f s to the frame\n", seconds);
+	EXPECT_NE(messages().find("orbelix_shader_solid.frag: a frame would take about"), std::string::npos) << messages();
+	EXPECT_NE(messages().find("ORBELIX_OVERLAY 1"), std::string::npos) << messages();
+
+	// Back on the shipped text: the lit picture and the other overlay.
+	postKeyStroke(m_pDevice, KEY_F2);
+	SPixels pixels = frame();
+	EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "the lit builds went back as well";
+	const u32 builds = builder->getBuildCount();
+	postKeyStroke(m_pDevice, KEY_F3);
+	frame();
+	EXPECT_EQ(messages().find("ORBELIX_OVERLAY 2"), std::string::npos) << messages();
+	EXPECT_GT(builder->getBuildCount(), builds) << "the other overlay is built, from the text before";
+	postKeyStroke(m_pDevice, KEY_F3);
+	frame();
+
+#ifndef _WIN32
+	ASSERT_TRUE(closeWindowWithCaption(windowCaption(m_pDevice)));
+	bool running = true;
+	for (int i = 0; i < 10 && running; ++i)
+		running = m_pBench->run();
+	EXPECT_FALSE(running);
+#endif
+	writeInPlace(SceneFragment, fragment);
+}
+
+// A minute a frame in every build: found on a few pixels, never drawn, and
+// the window answers its close request at once.
+TEST_F(ShaderReload, AProgramThatWouldHoldTheWindowForAMinuteNeverDrawsAFrame)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	std::string slow = withLine(fragment, lineAfter(fragment, "void main()") + 1,
+			"	float slowness = 0.5;\n"
+			"	for (int i = 0; i < iRttSize * 100; ++i)\n"
+			"		slowness = fract(slowness * 1.618 + 0.1);");
+	const std::string write = "colour.a);";
+	slow.replace(slow.rfind(write), write.size(), "colour.a + slowness * 0.001);");
+	writeByRename(SceneFragment, slow);
+	const auto saved = std::chrono::steady_clock::now();
+	double longest = 0.0;
+	SPixels pixels;
+	for (int i = 0; i < 200 && messages().empty(); ++i)
+	{
+		const auto before = std::chrono::steady_clock::now();
+		pixels = frame();
+		longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+	}
+	EXPECT_NE(messages().find("orbelix_shader_solid.frag: a frame would take about"), std::string::npos) << messages();
+	pixels = frame();
+	EXPECT_LE(largestDifference(pixels, m_cShipped, SceneView), 1u) << "the programs before draw";
+#ifndef _WIN32
+	const auto closing = std::chrono::steady_clock::now();
+	ASSERT_TRUE(closeWindowWithCaption(windowCaption(m_pDevice)));
+	bool running = true;
+	for (int i = 0; i < 10 && running; ++i)
+		running = m_pBench->run();
+	EXPECT_FALSE(running);
+	std::printf("a minute a frame: %.3f s from the save to the message, the longest frame %.3f s, closed in %.3f s\n",
+			std::chrono::duration<double>(closing - saved).count(), longest,
+			std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count());
+#endif
+	writeInPlace(SceneFragment, fragment);
+}
+
+TEST_F(ShaderReload, TheWatcherSeesAnEditThatKeepsSizeAndTimeAndFilesThatCouldNotBeRead)
+{
+	start();
+	const std::string fragment = readText(SceneFragment);
+	writeInPlace(SceneFragment, ConstantColourFragment);
+	frameUntil([](const SPixels& p) { return shareOf(p, ConstantColour, SceneView) > 0.2f; });
+	ASSERT_GT(shareOf(frame(), ConstantColour, SceneView), 0.2f);
+
+	// The same size and the time put back: only the bytes tell.
+	const fs::file_time_type time = fs::last_write_time(SceneFragment);
+	std::string swapped = ConstantColourFragment;
+	swapped.replace(swapped.find("0.2, 0.8"), 8, "0.8, 0.2");
+	writeInPlace(SceneFragment, swapped);
+	fs::last_write_time(SceneFragment, time);
+	const video::SColor swappedColour(255, 204, 51, 102);
+	SPixels pixels = frameUntil([&](const SPixels& p) { return shareOf(p, swappedColour, SceneView) > 0.2f; });
+	EXPECT_GT(shareOf(pixels, swappedColour, SceneView), 0.2f);
+
+	struct SUnreadable
+	{
+		const char* name;
+		std::function<void()> make;
+		const char* why;
+	};
+	const SUnreadable cases[] = {
+		{ "a folder in its place", [] { fs::remove(SceneFragment); fs::create_directory(SceneFragment); },
+			"orbelix_shader_solid.frag: cannot be read" },
+		{ "a sparse file of 128 MiB", [] { fs::resize_file(SceneFragment, 128u << 20); },
+			"orbelix_shader_solid.frag: 134217728 bytes, more than the 4 MiB a shader file may have; not read" },
+	};
+	for (const SUnreadable& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		c.make();
+		pixels = frameUntilMessages(true);
+		EXPECT_NE(messages().find(c.why), std::string::npos) << messages();
+		EXPECT_GT(shareOf(pixels, swappedColour, SceneView), 0.2f) << "the programs stay";
+
+		// Back as it was, time and all: looked at until it reads, its message goes.
+		fs::remove(SceneFragment);
+		writeInPlace(SceneFragment, swapped);
+		fs::last_write_time(SceneFragment, time);
+		frameUntilMessages(false);
+		EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+	}
+	writeInPlace(SceneFragment, fragment);
+}
+
+#ifndef _WIN32
+// Ctrl+Z right after a save: the frame's wall time includes the pause, the
+// process's running time does not, and the new program stays.
+TEST_F(ShaderReload, TimeWhileStoppedIsNotAFrameOfTheNewProgram)
+{
+	start();
+	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
+	const u32 builds = builder->getBuildCount();
+	bool stopped = false;
+	m_pBench->setBeforeEndScene([&]() {
+		if (!stopped && builder->getBuildCount() != builds)
+		{
+			stopped = true;
+			// A child wakes us: only calls that are safe after fork.
+			const pid_t parent = getpid();
+			if (fork() == 0)
+			{
+				const timespec pause = { 3, 0 };
+				nanosleep(&pause, nullptr);
+				kill(parent, SIGCONT);
+				_exit(0);
+			}
+			raise(SIGSTOP);
+		}
+		if (m_bGrab)
+			m_cPixels = readBackBuffer(m_pDriver);
+		m_bGrab = false;
+	});
+	writeByRename(SceneFragment, ConstantColourFragment);
+	frameUntil([&](const SPixels&) { return stopped; });
+	ASSERT_TRUE(stopped);
+	int status = 0;
+	wait(&status);
+	SPixels pixels;
+	for (int i = 0; i < 3; ++i)
+		pixels = frame();
+	EXPECT_TRUE(m_pBench->getShaderMessages().empty()) << messages();
+	EXPECT_GT(shareOf(pixels, ConstantColour, SceneView), 0.2f) << "the new program stays";
+}
+#endif

@@ -1,12 +1,13 @@
-// Wavefront OBJ meshes through the engine's OBJ loader, as the scene files'
-// mesh nodes and the starting grid's marble load them.
+// Meshes through the engine's mesh loader that their file name picks, as
+// the scene files' mesh nodes and the starting grid's marble load them: one
+// harness per format, ORBELIX_FUZZ_INPUT_NAME naming it.
 #include "CFuzzEngine.h"
 
 using namespace irr;
 
 // In the meshes' own folder, so material libraries and textures an input
 // names resolve next to the shipped meshes.
-static const io::path InputName = "data/objects/fuzz_input.obj";
+static const io::path InputName = ORBELIX_FUZZ_INPUT_NAME;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
