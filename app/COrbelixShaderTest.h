@@ -79,6 +79,9 @@ private:
 	void buildPanel();
 	void setUpPreviews();
 	irr::video::ITexture* getPreviewTexture(irr::s32 index) const;
+	//! Whether a preview or the viewer shows the light view of that
+	//! texture-list index (3 near, 7 far) on screen.
+	bool isLightViewShown(irr::s32 index) const;
 	void toggleFramerateLock(irr::gui::IGUIElement* button);
 	void loadSelectedScene();
 	void saveShownPreview();
@@ -109,6 +112,10 @@ private:
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
+	//! One light view (texture-list index 3 near, 7 far) drawn now, between
+	//! frames too; the active camera and the frame buffer are bound after.
+	void renderLightView(irr::s32 index);
+	void drawLightView(irr::video::ITexture* target, irr::scene::ICameraSceneNode* lightCamera);
 	void renderScene();
 	void showFramerate();
 

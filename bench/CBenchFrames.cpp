@@ -472,7 +472,8 @@ void CBench::measureModes()
 		const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
 		addGoal("off_frame_ms_" + side, off.wallMs);
 		addGoal("off_frame_cpu_ms_" + side, off.cpuMs);
-		addGoal("light_views_ms_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).wallMs);
+		// The panel as it starts shows a map, no light view.
+		addGoal("light_views_cpu_ms_hidden_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).cpuMs);
 		addGoal("gui_ms_" + side, run->steps[mode3].medianOf(EFS_GUI).wallMs);
 	}
 	if (byQuality[SmallerQuality] && byQuality[GoalQuality] && byQuality[LargerQuality])

@@ -8,6 +8,7 @@
 
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
+#include "PanelTexts.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
@@ -113,6 +114,10 @@ bool CShadowDump::dumpMode(COrbelixShaderTest& application, const std::string& p
 		if (map)
 			written = writeMap(map, prefix + "_" + MapNames[i] + ".png") && written;
 	}
+	// With the panel hidden no light view is on screen, so none was drawn:
+	// each is drawn as "Save Texture" draws it.
+	COrbelixShaderTestProbe::renderLightView(application, NearLightViewItem);
+	COrbelixShaderTestProbe::renderLightView(application, FarLightViewItem);
 	if (video::ITexture* near = application.getLightViewNear())
 		written = writeMap(near, prefix + "_light_view_near.png") && written;
 	if (video::ITexture* far = application.getLightViewFar())
