@@ -89,6 +89,15 @@ private:
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
 	void refreshPreviews();
+	//! Every image lets go of its texture.
+	void releasePreviews();
+
+	// Mode and quality changes (COrbelixShaderTestMaps.cpp)
+	//! The panel's mode and quality to the shader manager; a side whose maps
+	//! cannot be made is said, and the panel shows the side kept.
+	void changeShadowMaps();
+	//! The line over the 3D view about maps that could not be made; null hides it.
+	void showMapNote(const wchar_t* text);
 
 	// The overlays and their legends (COrbelixShaderTestOverlay.cpp)
 	void buildOverlayLegends();

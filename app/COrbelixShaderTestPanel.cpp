@@ -413,9 +413,7 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 				m_iShadowQuality = selected;
 			else
 				m_iRenderShadows = selected;
-			m_pShaders->setShadowMode((orbelix::shaders::EShadowMode)m_iRenderShadows,
-					(orbelix::shaders::EShadowQuality)m_iShadowQuality);
-			refreshPreviews();
+			changeShadowMaps();
 		}
 		else if (name == "shadowmap")
 			choosePreview(selected);
@@ -514,4 +512,16 @@ void COrbelixShaderTest::refreshPreviews()
 	}
 	if (m_pShadowMapView)
 		m_pShadowMapView->setImage(getPreviewTexture(m_iViewerItem));
+}
+
+void COrbelixShaderTest::releasePreviews()
+{
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
+		if (preview)
+			preview->setImage(0);
+	}
+	if (m_pShadowMapView)
+		m_pShadowMapView->setImage(0);
 }

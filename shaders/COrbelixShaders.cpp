@@ -62,6 +62,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_uRefusedSide(0),
 	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(NearLightRange),
@@ -116,20 +117,40 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	}
 
 	// Leaving Off or changing the size starts from fresh maps; switching to
-	// Off or to a lower mode keeps what exists.
-	if ((m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality)
+	// Off or to a lower mode keeps what exists. The old maps go first, so
+	// the new side never shares memory with the old one.
+	const EShadowQuality previous = m_eQuality;
+	const bool fresh = (m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality;
+	if (fresh)
+	{
 		removeShadowMaps();
+		bindRegisteredShadowMaps();
+	}
 
 	m_eMode = mode;
 	m_eQuality = quality;
+	m_uRefusedSide = 0;
 
 	createShadowMaps(side);
+	if (!hasShadowMaps(side))
+	{
+		m_uRefusedSide = side;
+		if (quality != previous)
+		{
+			// What was made of the refused side goes too, before the side
+			// before it is made again.
+			removeShadowMaps();
+			m_eQuality = previous;
+			createShadowMaps(getShadowMapSize(previous));
+		}
+	}
+	const u32 madeSide = getShadowMapSize(m_eQuality);
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
 	bindRegisteredShadowMaps();
 	buildVariantsInUse();
 
-	m_pCallback->setRttSize(side);
+	m_pCallback->setRttSize(madeSide);
 }
 
 // In one round, before the next frame, which then draws with them.
@@ -178,6 +199,13 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		video::ITexture* map = m_pDriver->findTexture(name);
 		if (!map)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
+		// Once one is refused, the others would be too (or use up memory
+		// for a side that is not kept).
+		if (!map)
+		{
+			m_aShadowMaps[i] = 0;
+			break;
+		}
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
 		{
@@ -186,6 +214,18 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		}
 		m_aShadowMaps[i] = map;
 	}
+}
+
+bool COrbelixShaders::hasShadowMaps(u32 side) const
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		if (ShadowMapSlots[i].lowestMode > m_eMode)
+			continue;
+		if (!m_aShadowMaps[i] || m_aShadowMaps[i]->getSize() != core::dimension2du(side, side))
+			return false;
+	}
+	return true;
 }
 
 EShadowMode COrbelixShaders::findDrawableMode() const

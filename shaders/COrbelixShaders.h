@@ -74,6 +74,9 @@ public:
 	COrbelixShaders(irr::IrrlichtDevice* device);
 	virtual ~COrbelixShaders();
 
+	//! A quality whose maps cannot all be made (the driver refuses them, or
+	//! memory runs out) keeps the quality before it: getRefusedSide then
+	//! names the side that could not be made.
 	void setShadowMode(EShadowMode mode, EShadowQuality quality);
 	void initLightCameras();
 	void addNodeMaterial(irr::scene::ISceneNode* node, irr::u32 materialIndex, irr::s32 renderMaterial);
@@ -157,6 +160,8 @@ public:
 	COrbelixShaderCallback* getCallback() const { return m_pCallback; }
 	EShadowMode getShadowMode() const { return m_eMode; }
 	EShadowQuality getShadowQuality() const { return m_eQuality; }
+	//! The side whose maps the last setShadowMode could not make, 0 if none.
+	irr::u32 getRefusedSide() const { return m_uRefusedSide; }
 
 private:
 	COrbelixShaders(const COrbelixShaders&);
@@ -165,6 +170,8 @@ private:
 	// Maps and registry (COrbelixShaders.cpp).
 	void removeShadowMaps();
 	void createShadowMaps(irr::u32 side);
+	//! Every map the mode needs exists at that side.
+	bool hasShadowMaps(irr::u32 side) const;
 	void bindShadowMaps(irr::video::SMaterial& material) const;
 	void bindRegisteredShadowMaps();
 	EShadowMode findDrawableMode() const;
@@ -219,6 +226,7 @@ private:
 	//! pass draws and the programs sample only maps that exist.
 	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
+	irr::u32 m_uRefusedSide;
 	EShadowOverlay m_eOverlay;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;
