@@ -32,12 +32,12 @@ enum EFrameComposition
 };
 
 //! One map side of the mode table as the plot shows it: CPU milliseconds of
-//! the frame (its steps timed alone) and of its floors, indexed by EShadowMode.
+//! the frame (its steps timed alone) and of its limit, indexed by EShadowMode.
 struct SModePlotColumn
 {
 	double side;
 	double frameCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
-	double floorsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
+	double limitsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
 };
 
 class CBench

@@ -54,6 +54,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pLightCamFar(0),
 	m_pActiveCamera(0),
 	m_pCallback(0),
+	m_pMapObserver(0),
 	m_pBuilder(0),
 	m_uSplitNodesUsed(0),
 	m_bSplitsAcrossCascades(true),

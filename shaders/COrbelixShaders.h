@@ -9,6 +9,7 @@
 
 #include "COrbelixShaderCallback.h"
 #include "CascadeRegions.h"
+#include "IShadowMapObserver.h"
 
 namespace orbelix
 {
@@ -154,6 +155,9 @@ public:
 	//! Where a map may differ from its clear colour after the last pass, in
 	//! its pixels (rows from the bottom); empty before its first pass.
 	irr::core::recti getMarkedRegion(EShadowMap map) const;
+	//! Told around each map's casters from the next pass on; null for none.
+	//! The caller owns it.
+	void setMapObserver(IShadowMapObserver* observer) { m_pMapObserver = observer; }
 
 	// Read access for tests and the benchmark.
 	const std::vector<SNodeEntry>& getNodes() const { return m_vNodes; }
@@ -211,6 +215,7 @@ private:
 	irr::scene::ICameraSceneNode* m_pActiveCamera; // the viewer, during a shadow pass only
 	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
 	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
+	IShadowMapObserver* m_pMapObserver;            // the caller's; null for none
 	CShaderProgramBuilder* m_pBuilder;             // ours
 	//! The regions of the current main draw.
 	std::vector<SCascadeRegion> m_vRegions;

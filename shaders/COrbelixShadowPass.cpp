@@ -196,11 +196,15 @@ void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SM
 		orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], orbelix::engine::ECBF_NONE, clearColor, 1.0f, 0);
 		orbelix::engine::clearRegion(m_pDriver, stale, ClearColorDepth, clearColor, 1.0f);
 	}
+	if (m_pMapObserver)
+		m_pMapObserver->beginCasters(map);
 	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
 		if (m_abNodeCasts[i])
 			m_vNodes[i].node->render();
 	}
+	if (m_pMapObserver)
+		m_pMapObserver->endCasters(map);
 	m_aMarked[map] = footprint;
 	m_abMarkedKnown[map] = true;
 }
