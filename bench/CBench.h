@@ -59,6 +59,8 @@ public:
 	void measureNodeCounts();
 	void measureReloads();
 	void measureMemory();
+	//! With 16384 in the mode table: memory over a switch 8192 -> 16384.
+	void measureLargestSwitch();
 	void measureViewer();
 	void measurePacing();
 	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).

@@ -23,6 +23,19 @@ const char* getEngineVersion()
 	return IRRLICHT_SDK_VERSION;
 }
 
+void releaseRemovedTextures(irr::video::IVideoDriver* driver)
+{
+	irr::video::SMaterial plain;
+	plain.Lighting = false;
+	driver->setMaterial(plain);
+	// Three equal corners: a triangle that covers no pixel.
+	const irr::video::S3DVertex corners[3];
+	const irr::u16 indices[3] = { 0, 1, 2 };
+	driver->drawVertexPrimitiveList(corners, 3, indices, 1, irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES,
+			irr::video::EIT_16BIT);
+	glFinish();
+}
+
 // Neither version clears part of a target: this is OpenGL's own scissored
 // clear, with the state the engine keeps put back.
 void clearRegion(irr::video::IVideoDriver* /*driver*/, const irr::core::recti& rect, irr::u16 clearFlag,

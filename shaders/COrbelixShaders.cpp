@@ -5,6 +5,7 @@
 
 #include "CCascadeSplitNode.h"
 #include "MaterialCutOut.h"
+#include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 
 using namespace irr;
@@ -126,6 +127,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	{
 		removeShadowMaps();
 		bindRegisteredShadowMaps();
+		orbelix::engine::releaseRemovedTextures(m_pDriver);
 	}
 
 	m_eMode = mode;
@@ -141,6 +143,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 			// What was made of the refused side goes too, before the side
 			// before it is made again.
 			removeShadowMaps();
+			orbelix::engine::releaseRemovedTextures(m_pDriver);
 			m_eQuality = previous;
 			createShadowMaps(getShadowMapSize(previous));
 		}
