@@ -122,6 +122,8 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	// Off or to a lower mode keeps what exists. The old maps go first, so
 	// the new side never shares memory with the old one.
 	const EShadowQuality previous = m_eQuality;
+	// Only a side that was made can be kept.
+	const bool previousMade = hasShadowMaps(getShadowMapSize(previous));
 	const bool fresh = (m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality;
 	if (fresh)
 	{
@@ -138,7 +140,7 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	if (!hasShadowMaps(side))
 	{
 		m_uRefusedSide = side;
-		if (quality != previous)
+		if (quality != previous && previousMade)
 		{
 			// What was made of the refused side goes too, before the side
 			// before it is made again.

@@ -76,8 +76,8 @@ public:
 	virtual ~COrbelixShaders();
 
 	//! A quality whose maps cannot all be made (the driver refuses them, or
-	//! memory runs out) keeps the quality before it: getRefusedSide then
-	//! names the side that could not be made.
+	//! memory runs out) keeps the quality before it if its maps were made:
+	//! getRefusedSide then names the side that could not be made.
 	void setShadowMode(EShadowMode mode, EShadowQuality quality);
 	void initLightCameras();
 	void addNodeMaterial(irr::scene::ISceneNode* node, irr::u32 materialIndex, irr::s32 renderMaterial);
