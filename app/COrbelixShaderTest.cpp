@@ -43,6 +43,8 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_sLastCaption(),
+	m_bCaptionShown(false),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -174,6 +176,12 @@ void COrbelixShaderTest::showFramerate()
 	// A fixed buffer: the caption changes every frame and needs no heap.
 	wchar_t caption[64];
 	std::swprintf(caption, sizeof(caption) / sizeof(caption[0]), L"Framerate: %d FPS", (int)m_pDrv->getFPS());
+	// The rate changes about once a second: the same text again would only
+	// make the engine lay it out anew (and allocate for it).
+	if (m_bCaptionShown && std::wcscmp(caption, m_sLastCaption) == 0)
+		return;
+	std::wcsncpy(m_sLastCaption, caption, sizeof(m_sLastCaption) / sizeof(m_sLastCaption[0]));
+	m_bCaptionShown = true;
 	m_pDevice->setWindowCaption(caption);
 	if (m_pFramerate)
 	{

@@ -170,6 +170,10 @@ private:
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
 
+	//! The caption last shown, so an unchanged one is not set again.
+	wchar_t m_sLastCaption[64];
+	bool m_bCaptionShown;
+
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;
 	std::function<void()> m_cBeforeEndScene;
