@@ -255,9 +255,10 @@ void CBench::measureModes()
 		run.quality = qualities[q];
 		resetPeakMemory();
 		selectShadowQuality(run.quality);
+		selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
 		// A side whose maps cannot be made keeps the side before it: none of
 		// its figures would be its own.
-		run.made = shaders->getShadowQuality() == run.quality;
+		run.made = shaders->getShadowQuality() == run.quality && countShadowMaps() == shaders::ESMAP_COUNT;
 		if (!run.made)
 		{
 			progress(qualityLabel(run.quality) + " maps could not be made: its figures are n/a");

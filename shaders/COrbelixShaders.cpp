@@ -65,6 +65,8 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
 	m_uRefusedSide(0),
+	m_eMadeQuality(ESQ_LOMID),
+	m_bMadeQualityKnown(false),
 	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(NearLightRange),
@@ -121,13 +123,9 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	// Leaving Off or changing the size starts from fresh maps; switching to
 	// Off or to a lower mode keeps what exists. The old maps go first, so
 	// the new side never shares memory with the old one.
-	const EShadowQuality previous = m_eQuality;
-	// Only a side that was made can be kept.
-	const bool previousMade = hasShadowMaps(getShadowMapSize(previous));
 	const bool fresh = (m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality;
-	if (fresh)
+	if (fresh && removeShadowMaps())
 	{
-		removeShadowMaps();
 		bindRegisteredShadowMaps();
 		orbelix::engine::releaseRemovedTextures(m_pDriver);
 	}
@@ -140,15 +138,22 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	if (!hasShadowMaps(side))
 	{
 		m_uRefusedSide = side;
-		if (quality != previous && previousMade)
+		// Only a side whose maps were made can be kept: the last one (a
+		// quality chosen in Off made none).
+		if (m_bMadeQualityKnown && m_eMadeQuality != quality)
 		{
 			// What was made of the refused side goes too, before the side
 			// before it is made again.
-			removeShadowMaps();
-			orbelix::engine::releaseRemovedTextures(m_pDriver);
-			m_eQuality = previous;
-			createShadowMaps(getShadowMapSize(previous));
+			if (removeShadowMaps())
+				orbelix::engine::releaseRemovedTextures(m_pDriver);
+			m_eQuality = m_eMadeQuality;
+			createShadowMaps(getShadowMapSize(m_eQuality));
 		}
+	}
+	else if (m_eMode != ESM_OFF)
+	{
+		m_eMadeQuality = m_eQuality;
+		m_bMadeQualityKnown = true;
 	}
 	const u32 madeSide = getShadowMapSize(m_eQuality);
 	m_eDrawnMode = findDrawableMode();
@@ -179,16 +184,21 @@ void COrbelixShaders::buildVariantsInUse()
 		m_pBuilder->endRound();
 }
 
-void COrbelixShaders::removeShadowMaps()
+bool COrbelixShaders::removeShadowMaps()
 {
+	bool removed = false;
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{
 		if (m_aShadowMaps[i])
+		{
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
+			removed = true;
+		}
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
 		m_abDrawn[i] = false;
 	}
+	return removed;
 }
 
 void COrbelixShaders::createShadowMaps(u32 side)

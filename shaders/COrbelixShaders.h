@@ -76,7 +76,7 @@ public:
 	virtual ~COrbelixShaders();
 
 	//! A quality whose maps cannot all be made (the driver refuses them, or
-	//! memory runs out) keeps the quality before it if its maps were made:
+	//! memory runs out) keeps the last quality whose maps were made, if any:
 	//! getRefusedSide then names the side that could not be made.
 	void setShadowMode(EShadowMode mode, EShadowQuality quality);
 	void initLightCameras();
@@ -172,7 +172,8 @@ private:
 	COrbelixShaders& operator=(const COrbelixShaders&);
 
 	// Maps and registry (COrbelixShaders.cpp).
-	void removeShadowMaps();
+	//! False if there was none.
+	bool removeShadowMaps();
 	void createShadowMaps(irr::u32 side);
 	//! Every map the mode needs exists at that side.
 	bool hasShadowMaps(irr::u32 side) const;
@@ -232,6 +233,9 @@ private:
 	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
 	irr::u32 m_uRefusedSide;
+	//! The last quality whose maps were all made, for a mode that draws maps.
+	EShadowQuality m_eMadeQuality;
+	bool m_bMadeQualityKnown;
 	EShadowOverlay m_eOverlay;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;

@@ -73,6 +73,7 @@ const f32 NoShadowRatio = 0.9f;
 const GLsizei SmallDriverMaximum = 8192;
 const s32 QualityItemTop = ESQ_TOP;
 const s32 QualityItemHigh = ESQ_HIGH;
+const s32 QualityItemHiMid = ESQ_HIMID;
 const s32 QualityItemLoMid = ESQ_LOMID;
 const s32 QualityItemLow = ESQ_LOW;
 
@@ -205,20 +206,46 @@ TEST_F(GpuRefusal, ARefusedSideIsSaidAndTheSideBeforeItKept)
 	EXPECT_LT(share, ShadowRatio);
 }
 
-TEST_F(GpuRefusal, MapsRefusedAtTheSameSideLeaveTheShadowsOut)
+TEST_F(GpuRefusal, AQualityChosenInOffIsMadeWhenLeavingOffOrTheLastSideMadeKept)
 {
-	// Leaving Off makes the maps afresh at the side the panel shows; refused,
-	// there is no side before to keep, and the scene is drawn without them.
+	// In Off a quality change makes no maps; leaving Off makes them, and
+	// refused there, the last side that was made comes back.
 	ASSERT_TRUE(choosePanelItem(m_pDevice, "rendershadows", ESM_OFF));
 	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemHigh));
-	CTextureSizeRefusal smallDriver(SmallDriverMaximum / 2);
-	testing::internal::CaptureStdout();
-	ASSERT_TRUE(choosePanelItem(m_pDevice, "rendershadows", ESM_SOLID));
-	EXPECT_EQ(lastLine(testing::internal::GetCapturedStdout()), "The 8192 x 8192 shadow maps could not be made (the driver "
-			"refused them or memory ran out): shadows drawn without them\n");
 	EXPECT_TRUE(allMapsMissing());
-	EXPECT_EQ(shownPreview(), nullptr) << "the preview lets go of the removed map";
+	{
+		CTextureSizeRefusal smallDriver(SmallDriverMaximum / 2);
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(choosePanelItem(m_pDevice, "rendershadows", ESM_SOLID));
+		EXPECT_EQ(lastLine(testing::internal::GetCapturedStdout()), "The 8192 x 8192 shadow maps could not be made (the "
+				"driver refused them or memory ran out): 2048 x 2048 kept\n");
+	}
+	EXPECT_EQ(m_pBench->getShadowQuality(), QualityItemLoMid);
+	ASSERT_NE(m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID), nullptr);
+	EXPECT_EQ(m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID)->getSize(), core::dimension2du(2048, 2048));
+	EXPECT_EQ(shownPreview(), m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
 	f32 share = 0, lit = 0;
 	drawFrame(share, lit);
-	EXPECT_GT(share, NoShadowRatio) << "no shadow from maps that do not exist";
+	EXPECT_LT(share, ShadowRatio) << "the shadow is there";
+}
+
+TEST_F(OpenGLTest, MapsRefusedFromTheStartLeaveNoSideToKeep)
+{
+	// Refused from the start, there is no side to go back to: the scene is
+	// drawn without maps, and the panel keeps the quality chosen.
+	CTextureSizeRefusal smallDriver(1024);
+	CNoWaitClock clock;
+	testing::internal::CaptureStdout();
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	testing::internal::GetCapturedStdout();
+	for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		EXPECT_EQ(bench.getShaders()->getShadowMap((EShadowMap)map), nullptr) << "map " << map;
+
+	testing::internal::CaptureStdout();
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemHiMid));
+	EXPECT_EQ(lastLine(testing::internal::GetCapturedStdout()), "The 4096 x 4096 shadow maps could not be made (the driver "
+			"refused them or memory ran out): shadows drawn without them\n");
+	EXPECT_EQ(bench.getShadowQuality(), QualityItemHiMid);
+	EXPECT_EQ(bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID), nullptr);
+	EXPECT_TRUE(bench.run());
 }
