@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "OrbelixEngine.h"
+#include "PanelTexts.h"
 #include "limits/CLimitProbes.h"
 #include "limits/CMainViewLimit.h"
 #include "limits/CMapSampleCounter.h"
@@ -393,9 +394,9 @@ void CBench::measureModes()
 			addRow(std::string("  limit of the ") + MapNames[map] + " map: samples, footprint",
 					[&run, map](int m) { return drawsMap(ModesMeasured[m], map) ? run.samples[m][map] / 1e6 : -1.0; },
 					[&run, map](int m) { return 100.0 * run.footprintShares[m][map]; }, false);
-			addRow(std::string("  ") + MapNames[map] + " map's limit",
-					[&run, map](int m) { return drawsMap(ModesMeasured[m], map) ? mapLimit(run, m, map).cpuMs : -1.0; },
-					[&run, map](int m) { return mapLimit(run, m, map).cpuMs; });
+			addRow(std::string("  ") + MapNames[map] + " map's limit: clear, fill",
+					[&run, map](int m) { return drawsMap(ModesMeasured[m], map) ? clearLimit(run, run.footprintShares[m][map]).cpuMs : -1.0; },
+					[&run, map](int m) { return (packedFillPerPixel(run) * run.samples[m][map]).cpuMs; }, false);
 		}
 		addRow("shadow maps", step(EFS_SHADOW_MAPS), [&run](int m) { return shadowMapsLimit(run, m).cpuMs; });
 		addRow("main draw", step(EFS_MAIN_DRAW), [&run](int m) { return run.mainViewLimits[m].median().cpuMs; });
@@ -404,8 +405,9 @@ void CBench::measureModes()
 		addRow("frame-rate caption", step(EFS_CAPTION), none);
 		addRow("frame (stepped)", [&run](int m) { return steppedFrame(run, m).cpuMs; }, [&run](int m) { return frameLimit(run, m).cpuMs; });
 		passes.addNote("Rows \"samples, footprint\": millions of samples the map's casters write / per cent of the map");
-		passes.addNote("their marked footprint covers (no ratio). A map's limit: the cheaper of a whole and a scissored");
-		passes.addNote("clear of that footprint, and the packed fill per pixel times the samples. Main draw's limit: the");
+		passes.addNote("their marked footprint covers. Rows \"clear, fill\" (their sum is the map's limit): the cheaper");
+		passes.addNote("of a whole and a scissored clear of that footprint / the packed fill per pixel times the samples;");
+		passes.addNote("the shadow pass is timed as one step, against the sum of its maps' limits. Main draw's limit: the");
 		passes.addNote("user's scene programs (data/shaders, the main draw's defines) once on each covered pixel, drawn");
 		passes.addNote("on the frame after its main draw with the depth test on equal. \"-\": no limit (0).");
 		passes.print(stdout);
@@ -499,6 +501,20 @@ void CBench::measureSplit()
 				CTable::number(total.wallMs > 0.0 ? 100.0 * time.wallMs / total.wallMs : -1.0, 1) + " %" });
 	}
 	table.addRow({ "sum of the steps", CTable::number(total.wallMs, 2), CTable::number(total.cpuMs, 1), "" });
+
+	// Both light views on screen: the far one in the viewer, the near one in the preview.
+	CStepTimer shown;
+	const bool bothShown = selectInPanel("shadowmap", FarLightViewItem) && clickInPanel("view_rtt")
+			&& selectInPanel("shadowmap", NearLightViewItem);
+	for (unsigned i = 0; bothShown && i < m_cOptions.frames; ++i)
+		runSteppedFrame(shown);
+	if (bothShown)
+	{
+		clickInPanel("view_rtt");
+		selectInPanel("shadowmap", 0);
+		const SPassTime views = shown.medianOf(EFS_LIGHT_VIEWS);
+		table.addRow({ "light-perspective views, both on screen", CTable::number(views.wallMs, 2), CTable::number(views.cpuMs, 1), "" });
+	}
 	table.addRow({ "whole frame, not split", CTable::number(freeRunning.wallMs, 2), CTable::number(freeRunning.cpuMs, 1), "" });
 	table.addNote("Each step is timed on its own: glFinish ends it before the clocks are read, so the GPU");
 	table.addNote("work of a step is counted in that step. CPU: all threads of the process, the");
