@@ -43,6 +43,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_bShowKeyHelp(false),
 	m_sLastCaption(),
 	m_bCaptionShown(false),
 	m_pClock(clock ? clock : &m_cSteadyClock)
@@ -88,6 +89,7 @@ bool COrbelixShaderTest::run()
 	renderScene();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	drawKeyHelp();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	m_pDrv->endScene();

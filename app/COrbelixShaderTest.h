@@ -51,6 +51,8 @@ public:
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
+	//! F1's list of keys is shown over the view.
+	bool isKeyHelpShown() const { return m_bShowKeyHelp; }
 
 	//! Called every frame after the GUI is drawn and before endScene, while
 	//! the frame is still in the back buffer (screenshots, pixel tests).
@@ -119,6 +121,10 @@ private:
 	void takeShaderMessages();
 	void drawShaderMessages();
 
+	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
+	void toggleKeyHelp();
+	void drawKeyHelp();
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
 	//! One light view (texture-list index 3 near, 7 far) drawn now, between
@@ -169,6 +175,9 @@ private:
 	IFrameClock::duration m_cLastFrameTime;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
+	bool m_bShowKeyHelp;
+	//! The key list's input and effect texts, in turn.
+	std::vector<irr::core::stringw> m_aKeyHelpText;
 
 	//! The caption last shown, so an unchanged one is not set again.
 	wchar_t m_sLastCaption[64];
