@@ -425,6 +425,20 @@ void CBench::measureModes()
 		probeTable.addRow(row);
 	}
 	{
+		// Where the line through the two scissored clears meets the whole clear.
+		std::vector<std::string> row(1, "scissored clear as dear as a whole one, share of the target (CPU)");
+		for (const SQualityRun& run : runs)
+		{
+			const double low = run.probes[ELP_SCISSORED_LOW].median().cpuMs;
+			const double high = run.probes[ELP_SCISSORED_HIGH].median().cpuMs;
+			const double lowShare = CLimitProbes::getScissoredShare(ELP_SCISSORED_LOW);
+			const double perShare = (high - low) / (CLimitProbes::getScissoredShare(ELP_SCISSORED_HIGH) - lowShare);
+			const double share = perShare > 0.0 ? lowShare + (run.probes[ELP_CLEAR].median().cpuMs - low) / perShare : -1.0;
+			row.push_back(run.made && share >= 0.0 ? CTable::number(100.0 * share, 0) + " %" : "n/a");
+		}
+		probeTable.addRow(row);
+	}
+	{
 		std::vector<std::string> row(1, "packed fill per million pixels (CPU ms)");
 		for (const SQualityRun& run : runs)
 			row.push_back(run.made ? CTable::number(packedFillPerPixel(run).cpuMs * 1e6, 2) : "n/a");

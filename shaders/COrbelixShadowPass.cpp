@@ -31,7 +31,7 @@ const s32 FootprintMargin = 1;
 //! From this share of a map on, the region to clear is cleared with the
 //! whole map: llvmpipe clears a scissored region as a drawn quad, at about
 //! three times a whole clear's CPU cost per pixel, so the two cost the same
-//! at 29 to 30 % of the map from 1024 to 4096 (the benchmark's floor table).
+//! at 29 to 30 % of the map from 1024 to 4096 (the benchmark's probe table).
 const f32 WholeClearShare = 0.3f;
 
 bool isEmpty(const core::recti& rect)
