@@ -101,6 +101,9 @@ private:
 	void buildPanel();
 	void setUpPreviews();
 	irr::video::ITexture* getPreviewTexture(irr::s32 index) const;
+	//! Whether a preview or the viewer shows the light view of that
+	//! texture-list index (3 near, 7 far) on screen.
+	bool isLightViewShown(irr::s32 index) const;
 	void toggleFramerateLock(irr::gui::IGUIElement* button);
 	void loadSelectedScene();
 	void saveShownPreview();
@@ -108,6 +111,15 @@ private:
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
 	void refreshPreviews();
+	//! Every image lets go of its texture.
+	void releasePreviews();
+
+	// Mode and quality changes (COrbelixShaderTestMaps.cpp)
+	//! The panel's mode and quality to the shader manager; a side whose maps
+	//! cannot be made is said, and the panel shows the side kept.
+	void changeShadowMaps();
+	//! The line over the 3D view about maps that could not be made; null hides it.
+	void showMapNote(const wchar_t* text);
 
 	// The overlays and their legends (COrbelixShaderTestOverlay.cpp)
 	void buildOverlayLegends();
@@ -172,6 +184,10 @@ private:
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
+	//! One light view (texture-list index 3 near, 7 far) drawn now, between
+	//! frames too; the active camera and the frame buffer are bound after.
+	void renderLightView(irr::s32 index);
+	void drawLightView(irr::video::ITexture* target, irr::scene::ICameraSceneNode* lightCamera);
 	void renderScene();
 	void showFramerate();
 
@@ -240,6 +256,9 @@ private:
 	std::string m_sCaptureFile;
 	bool m_bCommandFailed;
 	bool m_bQuitCommanded;
+	//! The caption last shown, so an unchanged one is not set again.
+	wchar_t m_sLastCaption[64];
+	bool m_bCaptionShown;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

@@ -32,12 +32,12 @@ enum EFrameComposition
 };
 
 //! One map side of the mode table as the plot shows it: CPU milliseconds of
-//! the frame (its steps timed alone) and of its floors, indexed by EShadowMode.
+//! the frame (its steps timed alone) and of its limit, indexed by EShadowMode.
 struct SModePlotColumn
 {
 	double side;
 	double frameCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
-	double floorsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
+	double limitsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
 };
 
 class CBench
@@ -59,6 +59,8 @@ public:
 	void measureNodeCounts();
 	void measureReloads();
 	void measureMemory();
+	//! With 16384 in the mode table: memory over a switch 8192 -> 16384.
+	void measureLargestSwitch();
 	void measureViewer();
 	void measurePacing();
 	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).

@@ -17,7 +17,7 @@ namespace bench
 //! The parts of a run, selectable with --cases.
 enum EBenchCase
 {
-	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality against its floors, peak memory
+	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality against its limit, peak memory
 	EBC_PEER = 1 << 1,   //!< against the engine's stencil shadow volumes, rounds alternating
 	EBC_SPLIT = 1 << 2,  //!< cost of each step of a frame
 	EBC_ALLOCS = 1 << 3, //!< heap allocations per frame

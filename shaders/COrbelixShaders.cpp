@@ -5,6 +5,7 @@
 
 #include "CCascadeSplitNode.h"
 #include "MaterialCutOut.h"
+#include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 
 using namespace irr;
@@ -54,6 +55,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pLightCamFar(0),
 	m_pActiveCamera(0),
 	m_pCallback(0),
+	m_pMapObserver(0),
 	m_pBuilder(0),
 	m_uSplitNodesUsed(0),
 	m_bSplitsAcrossCascades(true),
@@ -62,6 +64,9 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_uRefusedSide(0),
+	m_eMadeQuality(ESQ_LOMID),
+	m_bMadeQualityKnown(false),
 	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(NearLightRange),
@@ -117,20 +122,47 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	}
 
 	// Leaving Off or changing the size starts from fresh maps; switching to
-	// Off or to a lower mode keeps what exists.
-	if ((m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality)
-		removeShadowMaps();
+	// Off or to a lower mode keeps what exists. The old maps go first, so
+	// the new side never shares memory with the old one.
+	const bool fresh = (m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality;
+	if (fresh && removeShadowMaps())
+	{
+		bindRegisteredShadowMaps();
+		orbelix::engine::releaseRemovedTextures(m_pDriver);
+	}
 
 	m_eMode = mode;
 	m_eQuality = quality;
+	m_uRefusedSide = 0;
 
 	createShadowMaps(side);
+	if (!hasShadowMaps(side))
+	{
+		m_uRefusedSide = side;
+		// Only a side whose maps were made can be kept: the last one (a
+		// quality chosen in Off made none).
+		if (m_bMadeQualityKnown && m_eMadeQuality != quality)
+		{
+			// What was made of the refused side goes too, before the side
+			// before it is made again.
+			if (removeShadowMaps())
+				orbelix::engine::releaseRemovedTextures(m_pDriver);
+			m_eQuality = m_eMadeQuality;
+			createShadowMaps(getShadowMapSize(m_eQuality));
+		}
+	}
+	else if (m_eMode != ESM_OFF)
+	{
+		m_eMadeQuality = m_eQuality;
+		m_bMadeQualityKnown = true;
+	}
+	const u32 madeSide = getShadowMapSize(m_eQuality);
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
 	bindRegisteredShadowMaps();
 	buildVariantsInUse();
 
-	m_pCallback->setRttSize(side);
+	m_pCallback->setRttSize(madeSide);
 }
 
 // In one round, before the next frame, which then draws with them.
@@ -160,16 +192,21 @@ void COrbelixShaders::buildVariantsInUse()
 		m_pBuilder->endRound();
 }
 
-void COrbelixShaders::removeShadowMaps()
+bool COrbelixShaders::removeShadowMaps()
 {
+	bool removed = false;
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{
 		if (m_aShadowMaps[i])
+		{
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
+			removed = true;
+		}
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
 		m_abDrawn[i] = false;
 	}
+	return removed;
 }
 
 void COrbelixShaders::createShadowMaps(u32 side)
@@ -186,6 +223,13 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		video::ITexture* map = m_pDriver->findTexture(name);
 		if (!map)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
+		// Once one is refused, the others would be too (or use up memory
+		// for a side that is not kept).
+		if (!map)
+		{
+			m_aShadowMaps[i] = 0;
+			break;
+		}
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
 		{
@@ -194,6 +238,18 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		}
 		m_aShadowMaps[i] = map;
 	}
+}
+
+bool COrbelixShaders::hasShadowMaps(u32 side) const
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		if (ShadowMapSlots[i].lowestMode > m_eMode)
+			continue;
+		if (!m_aShadowMaps[i] || m_aShadowMaps[i]->getSize() != core::dimension2du(side, side))
+			return false;
+	}
+	return true;
 }
 
 EShadowMode COrbelixShaders::findDrawableMode() const
