@@ -42,6 +42,9 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_cStartView(),
+	m_uViewIndex(0),
+	m_pCameraAnimator(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -85,6 +88,7 @@ bool COrbelixShaderTest::run()
 	renderScene();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	drawViewNote();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	m_pDrv->endScene();
