@@ -23,7 +23,7 @@ const char* const TemporarySuffix = ".tmp";
 
 //! target + "." + six random letters or digits + ".tmp", beside the target
 //! so the final rename stays on one file system.
-std::string uniqueName(const std::string& target)
+std::string randomName(const std::string& target, int)
 {
 	static std::mt19937 random((unsigned)std::random_device()()
 			^ (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
@@ -33,6 +33,36 @@ std::string uniqueName(const std::string& target)
 		name += NameCharacters[pick(random)];
 	return name + TemporarySuffix;
 }
+
+#ifdef _WIN32
+long long systemWrite(ReplacingFileHandle handle, const char* data, std::size_t size)
+{
+	// WriteFile takes 32-bit counts.
+	const std::size_t MaxChunk = 1u << 30;
+	DWORD written = 0;
+	if (!WriteFile((HANDLE)handle, data, (DWORD)(size < MaxChunk ? size : MaxChunk), &written, 0))
+		return -1;
+	return written;
+}
+
+bool systemSync(ReplacingFileHandle handle)
+{
+	return FlushFileBuffers((HANDLE)handle) != 0;
+}
+#else
+long long systemWrite(ReplacingFileHandle descriptor, const char* data, std::size_t size)
+{
+	return ::write(descriptor, data, size);
+}
+
+bool systemSync(ReplacingFileHandle descriptor)
+{
+	return ::fsync(descriptor) == 0;
+}
+#endif
+
+const SReplacingFileCalls SystemCalls = { randomName, systemWrite, systemSync };
+const SReplacingFileCalls* CallsInUse = &SystemCalls;
 
 #ifdef _WIN32
 //! The system's text for the last error, without its closing full stop.
@@ -49,8 +79,19 @@ std::string lastErrorText()
 #endif
 }
 
+void CReplacingFile::useCalls(const SReplacingFileCalls* calls)
+{
+	CallsInUse = calls ? calls : &SystemCalls;
+}
+
+const SReplacingFileCalls& CReplacingFile::getSystemCalls()
+{
+	return SystemCalls;
+}
+
 CReplacingFile::CReplacingFile(const std::string& fileName) :
 	m_sFileName(fileName),
+	m_cCalls(*CallsInUse),
 	m_bOpen(false),
 #ifdef _WIN32
 	m_pHandle(INVALID_HANDLE_VALUE)
@@ -108,7 +149,7 @@ bool CReplacingFile::createTemporary()
 {
 	for (int attempt = 0; attempt < MaxNameAttempts; ++attempt)
 	{
-		const std::string name = uniqueName(m_sFileName);
+		const std::string name = m_cCalls.temporaryName(m_sFileName, attempt);
 		// CREATE_NEW fails on any existing name, a link's included.
 		HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0);
 		if (handle != INVALID_HANDLE_VALUE)
@@ -130,26 +171,23 @@ bool CReplacingFile::createTemporary()
 
 bool CReplacingFile::writeAll(const char* data, std::size_t size)
 {
-	// WriteFile takes 32-bit counts.
-	const std::size_t MaxChunk = 1u << 30;
 	while (size > 0)
 	{
-		const DWORD chunk = (DWORD)(size < MaxChunk ? size : MaxChunk);
-		DWORD written = 0;
-		if (!WriteFile((HANDLE)m_pHandle, data, chunk, &written, 0) || written == 0)
+		const long long written = m_cCalls.writeSome(m_pHandle, data, size);
+		if (written <= 0)
 		{
-			fail(lastErrorText());
+			fail(written < 0 ? lastErrorText() : "nothing written");
 			return false;
 		}
 		data += written;
-		size -= written;
+		size -= (std::size_t)written;
 	}
 	return true;
 }
 
 bool CReplacingFile::syncAndClose()
 {
-	const bool synced = FlushFileBuffers((HANDLE)m_pHandle) != 0;
+	const bool synced = m_cCalls.sync(m_pHandle);
 	if (!synced)
 		fail(lastErrorText());
 	const bool closed = CloseHandle((HANDLE)m_pHandle) != 0;
@@ -188,7 +226,7 @@ bool CReplacingFile::createTemporary()
 	std::signal(SIGXFSZ, SIG_IGN);
 	for (int attempt = 0; attempt < MaxNameAttempts; ++attempt)
 	{
-		const std::string name = uniqueName(m_sFileName);
+		const std::string name = m_cCalls.temporaryName(m_sFileName, attempt);
 		// O_EXCL: never an existing file; with O_NOFOLLOW never through a link.
 		const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 		if (descriptor >= 0)
@@ -211,7 +249,7 @@ bool CReplacingFile::writeAll(const char* data, std::size_t size)
 {
 	while (size > 0)
 	{
-		const ssize_t written = ::write(m_iDescriptor, data, size);
+		const long long written = m_cCalls.writeSome(m_iDescriptor, data, size);
 		if (written < 0 && errno == EINTR)
 			continue;
 		if (written <= 0)
@@ -228,7 +266,7 @@ bool CReplacingFile::writeAll(const char* data, std::size_t size)
 bool CReplacingFile::syncAndClose()
 {
 	// A full disk or a failing device may show only here.
-	const bool synced = ::fsync(m_iDescriptor) == 0;
+	const bool synced = m_cCalls.sync(m_iDescriptor);
 	if (!synced)
 		fail(std::strerror(errno));
 	const bool closed = ::close(m_iDescriptor) == 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "IByteSink.h"
+#include "SReplacingFileCalls.h"
 
 class CReplacingFile : public orbelix::engine::IByteSink
 {
@@ -37,6 +38,12 @@ public:
 	//! The temporary file's name, empty once it is gone.
 	const std::string& getTemporaryName() const { return m_sTemporaryName; }
 
+	//! The calls every replacing file made from now on uses; null: the
+	//! system's own. For tests, which plant names and failures with it.
+	static void useCalls(const SReplacingFileCalls* calls);
+	//! The system's own calls, for a test to take the steps it does not replace.
+	static const SReplacingFileCalls& getSystemCalls();
+
 private:
 	CReplacingFile(const CReplacingFile&);
 	CReplacingFile& operator=(const CReplacingFile&);
@@ -52,6 +59,7 @@ private:
 	std::string m_sFileName;
 	std::string m_sTemporaryName;
 	std::string m_sError;
+	const SReplacingFileCalls& m_cCalls;
 	bool m_bOpen;
 #ifdef _WIN32
 	void* m_pHandle;

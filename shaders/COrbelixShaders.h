@@ -103,6 +103,7 @@ public:
 	//! Whether the main draw splits nodes across the cascades' regions
 	//! (on by default; off, such a node draws whole with both cascades).
 	void setSplitsAcrossCascades(bool splits) { m_bSplitsAcrossCascades = splits; }
+	bool getSplitsAcrossCascades() const { return m_bSplitsAcrossCascades; }
 	//! The nodes the main draw splits, between applyRenderMaterials and
 	//! restoreMaterials, and the regions their parts are clipped to.
 	irr::u32 getSplitNodeCount() const { return m_uSplitNodesUsed; }

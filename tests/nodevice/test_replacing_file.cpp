@@ -83,6 +83,55 @@ TEST_F(ReplacingFile, AFileGivenUpOrNotCommittedLeavesTheEarlierOneAndNothingEls
 	EXPECT_EQ(entries(), std::set<std::string>{ "picture.png" });
 }
 
+namespace
+{
+//! Replaces one step of the system's with a failure while it lives.
+class CFailingStep
+{
+public:
+	enum EStep { ES_WRITE, ES_SYNC };
+	explicit CFailingStep(EStep step) : m_cCalls(CReplacingFile::getSystemCalls())
+	{
+		if (step == ES_WRITE)
+			m_cCalls.writeSome = failWrite;
+		else
+			m_cCalls.sync = failSync;
+		CReplacingFile::useCalls(&m_cCalls);
+	}
+	~CFailingStep() { CReplacingFile::useCalls(0); }
+
+private:
+	static long long failWrite(ReplacingFileHandle, const char*, std::size_t) { return -1; }
+	static bool failSync(ReplacingFileHandle) { return false; }
+
+	SReplacingFileCalls m_cCalls;
+};
+}
+
+TEST_F(ReplacingFile, AWriteOrSyncThatFailedFailsTheCommitAndLeavesTheEarlierFileAlone)
+{
+	// A caller that goes on writing and commits after a failure still gets
+	// no file: the failure is remembered.
+	struct SCase
+	{
+		const char* what;
+		CFailingStep::EStep step;
+	};
+	for (const SCase& c : { SCase{ "a write", CFailingStep::ES_WRITE }, SCase{ "the sync", CFailingStep::ES_SYNC } })
+	{
+		SCOPED_TRACE(c.what);
+		CFailingStep failing(c.step);
+		CReplacingFile file(m_sTarget);
+		ASSERT_TRUE(file.isOpen()) << file.getError();
+		EXPECT_EQ(file.write("new", 3), c.step != CFailingStep::ES_WRITE);
+		file.write("more", 4);
+		EXPECT_FALSE(file.commit());
+		EXPECT_NE(file.getError(), "");
+		EXPECT_EQ(readFile(m_sTarget), "earlier");
+		EXPECT_EQ(entries(), std::set<std::string>{ "picture.png" });
+	}
+}
+
 TEST_F(ReplacingFile, FilesOpenAtOnceGetTemporaryFilesOfTheirOwn)
 {
 	CReplacingFile first(m_sTarget);

@@ -40,8 +40,10 @@ public:
 	//! One frame as the application draws it; the back buffer is read
 	//! before endScene.
 	SPixels renderFrame();
-	//! The same frame with the registered materials of one main-draw type
-	//! (-1: every registered material) drawn with another type instead.
+	//! The same frame as a reference for renderFrame(): every node drawn
+	//! whole (none split across the cascades' regions), and the registered
+	//! materials of one main-draw type (-1: every registered material)
+	//! drawn with another type instead (-1: as the main draw chose).
 	SPixels renderFrameWith(irr::s32 renderType, irr::s32 type);
 
 	//! Where a world point appears in the window.
@@ -50,6 +52,8 @@ public:
 	orbelix::shaders::COrbelixShaders* shaders() const { return m_pShaders; }
 
 private:
+	SPixels drawFrame(irr::s32 renderType, irr::s32 type);
+
 	irr::IrrlichtDevice* m_pDevice;
 	irr::scene::ISceneManager* m_pSmgr;
 	irr::video::IVideoDriver* m_pDriver;

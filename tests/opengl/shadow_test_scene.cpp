@@ -101,10 +101,21 @@ scene::ICameraSceneNode* CShadowTestScene::setViewer(const core::vector3df& posi
 
 SPixels CShadowTestScene::renderFrame()
 {
-	return renderFrameWith(-1, -1);
+	return drawFrame(-1, -1);
 }
 
 SPixels CShadowTestScene::renderFrameWith(s32 renderType, s32 type)
+{
+	// A split node draws its parts with each region's own program, whatever
+	// type its node's material holds: a reference frame draws every node whole.
+	const bool splits = m_pShaders->getSplitsAcrossCascades();
+	m_pShaders->setSplitsAcrossCascades(false);
+	const SPixels pixels = drawFrame(renderType, type);
+	m_pShaders->setSplitsAcrossCascades(splits);
+	return pixels;
+}
+
+SPixels CShadowTestScene::drawFrame(s32 renderType, s32 type)
 {
 	orbelix::engine::beginScene(m_pDriver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH,
 			video::SColor(255, 255, 0, 255), 1.0f, 0, video::SExposedVideoData(), 0);

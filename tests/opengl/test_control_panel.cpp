@@ -124,24 +124,45 @@ TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
 	std::filesystem::remove("shadow_rtt.png");
 }
 
-TEST_F(OpenGLTest, FailedSaveLeavesTheEarlierFileWhole)
+TEST_F(OpenGLTest, AFolderInTheSavedFilesPlaceStaysAsItWas)
 {
+	// The move over the old name fails on a folder, empty or not; the save
+	// says why in one line and nothing else changes.
 	namespace fs = std::filesystem;
 	COrbelixShaderTest bench(m_pDevice);
 	ASSERT_TRUE(bench.run());
 	chooseComboItem(m_pDevice, "shadowmap", LightPerspective);
+	struct SCase
+	{
+		const char* what;
+		bool holdsAFile;
+	};
+	for (const SCase& c : { SCase{ "an empty folder", false }, SCase{ "a folder holding a file", true } })
+	{
+		SCOPED_TRACE(c.what);
+		fs::create_directory("shadow_rtt.png");
+		if (c.holdsAFile)
+			std::ofstream("shadow_rtt.png/kept", std::ios::binary) << "earlier";
 
-	// The move over the old file fails when that is a folder with a file in it.
-	fs::create_directory("shadow_rtt.png");
-	std::ofstream("shadow_rtt.png/kept", std::ios::binary) << "earlier";
+		testing::internal::CaptureStdout();
+		testing::internal::CaptureStderr();
+		clickButton(m_pDevice, "save_rtt");
+		const std::string errors = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "only a save that worked says so";
 
-	testing::internal::CaptureStdout();
+		EXPECT_EQ(errors.rfind("Could not save \"shadow_rtt.png\": ", 0), 0u) << errors;
+		EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+		ASSERT_TRUE(fs::is_directory("shadow_rtt.png"));
+		if (c.holdsAFile)
+			EXPECT_EQ(fileContents("shadow_rtt.png/kept"), "earlier");
+		EXPECT_EQ(std::distance(fs::directory_iterator("shadow_rtt.png"), fs::directory_iterator()), c.holdsAFile ? 1 : 0);
+		EXPECT_EQ(countSaveLeftovers(), 0u);
+		fs::remove_all("shadow_rtt.png");
+	}
+	// The bench still saves.
 	clickButton(m_pDevice, "save_rtt");
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "only a save that worked says so";
-
-	EXPECT_EQ(fileContents("shadow_rtt.png/kept"), "earlier");
-	EXPECT_EQ(countSaveLeftovers(), 0u);
-	fs::remove_all("shadow_rtt.png");
+	EXPECT_TRUE(fs::is_regular_file("shadow_rtt.png"));
+	fs::remove("shadow_rtt.png");
 }
 
 TEST_F(OpenGLTest, PreviewAndViewerShowTheChosenTexture)

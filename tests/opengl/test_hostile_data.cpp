@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -28,6 +29,19 @@ using namespace irr;
 
 namespace
 {
+//! The bytes this process has read so far (Linux's rchar), -1 where the
+//! system does not count them.
+long long bytesReadByProcess()
+{
+	std::ifstream io("/proc/self/io");
+	std::string name;
+	long long value = 0;
+	while (io >> name >> value)
+		if (name == "rchar:")
+			return value;
+	return -1;
+}
+
 const u32 FramesPerCase = 3;
 const u32 MarbleCount = 16;
 //! Far beyond the engine's nesting limit (and its stack without one).
@@ -451,7 +465,9 @@ TEST_F(OpenGLTest, UnclosedNestingAsTheInitialSceneLoadsDownToTheLimit)
 }
 
 // A scene file of 512 MiB (sparse: no disk space) used to take five times
-// its size in memory before it gave an empty scene; it is refused unread.
+// its size in memory before it gave an empty scene; it is refused unread:
+// the engine says so, and (where the system counts them) far fewer bytes are
+// read than the file holds.
 TEST_F(OpenGLTest, ASceneFileFarLargerThanAnySceneIsRefusedUnread)
 {
 	const std::uintmax_t HugeSceneSize = 512u << 20;
@@ -461,8 +477,17 @@ TEST_F(OpenGLTest, ASceneFileFarLargerThanAnySceneIsRefusedUnread)
 	std::filesystem::resize_file(scene, HugeSceneSize);
 	folder.enter();
 	{
+		const long long readBefore = bytesReadByProcess();
+		testing::internal::CaptureStdout();
 		CNoWaitClock clock;
 		COrbelixShaderTest bench(m_pDevice, &clock);
+		const std::string log = testing::internal::GetCapturedStdout();
+		const long long readDuring = bytesReadByProcess() - readBefore;
+		EXPECT_NE(log.find("Scene file too large to load"), std::string::npos) << log;
+		if (readBefore >= 0)
+		{
+			EXPECT_LT(readDuring, (long long)(HugeSceneSize / 16));
+		}
 		ASSERT_TRUE(runFrames(bench, FramesPerCase));
 		EXPECT_TRUE(bench.getShaders()->getNodes().empty());
 		EXPECT_EQ(m_pSmgr->getSceneNodeFromName("first"), nullptr);

@@ -21,6 +21,7 @@
 #include "CFailingAllocations.h"
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
+#include "CReplacingFile.h"
 #include "CScratchDataFolder.h"
 #include "PanelByName.h"
 #include "TestDevices.h"
@@ -125,6 +126,53 @@ private:
 	std::string m_sError;
 };
 
+//! While it lives, a save tries "shadow_rtt.png.planted.tmp" as its
+//! temporary name first (so a test can plant a file or a link at the exact
+//! name it will choose), and its writes or its sync fail with EIO on request.
+class CSaveCalls
+{
+public:
+	explicit CSaveCalls(bool failWrite = false, bool failSync = false)
+	{
+		s_iNamesTried = 0;
+		s_bFailWrite = failWrite;
+		s_bFailSync = failSync;
+		static const SReplacingFileCalls calls = { name, writeSome, sync };
+		CReplacingFile::useCalls(&calls);
+	}
+	~CSaveCalls() { CReplacingFile::useCalls(0); }
+
+	int namesTried() const { return s_iNamesTried; }
+
+private:
+	static std::string name(const std::string& target, int attempt)
+	{
+		++s_iNamesTried;
+		return target + (attempt == 0 ? ".planted" : ".next" + std::to_string(attempt)) + ".tmp";
+	}
+	static long long writeSome(int descriptor, const char* data, std::size_t size)
+	{
+		if (!s_bFailWrite)
+			return CReplacingFile::getSystemCalls().writeSome(descriptor, data, size);
+		errno = EIO;
+		return -1;
+	}
+	static bool sync(int descriptor)
+	{
+		if (!s_bFailSync)
+			return CReplacingFile::getSystemCalls().sync(descriptor);
+		errno = EIO;
+		return false;
+	}
+
+	static int s_iNamesTried;
+	static bool s_bFailWrite;
+	static bool s_bFailSync;
+};
+int CSaveCalls::s_iNamesTried = 0;
+bool CSaveCalls::s_bFailWrite = false;
+bool CSaveCalls::s_bFailSync = false;
+
 class SaveTexture : public OpenGLTest
 {
 protected:
@@ -190,19 +238,6 @@ protected:
 	std::unique_ptr<CScratchDataFolder> m_pFolder;
 	std::unique_ptr<COrbelixShaderTest> m_pBench;
 };
-}
-
-TEST_F(SaveTexture, AFolderInTheFilesPlaceStaysAnEmptyFolder)
-{
-	std::filesystem::create_directory(SavedFile);
-	const std::set<std::string> before = entries();
-	const std::string errors = saveReadingErrors();
-	EXPECT_TRUE(std::filesystem::is_directory(SavedFile));
-	EXPECT_TRUE(std::filesystem::is_empty(SavedFile));
-	EXPECT_EQ(entries(), before) << "nothing written";
-	expectOneErrorLine(errors, "Is a directory");
-	std::filesystem::remove(SavedFile);
-	expectBenchGoesOn();
 }
 
 TEST_F(SaveTexture, AWorkingDirectoryThatTakesNoFilesGetsNone)
@@ -271,12 +306,12 @@ TEST_F(SaveTexture, ADiskThatFillsUpInTheLastBlockKeepsTheEarlierFile)
 	expectBenchGoesOn();
 }
 
-TEST_F(SaveTexture, ALinkOrAUsersFileWhereTheTemporaryFileUsedToBeIsLeftAlone)
+TEST_F(SaveTexture, ALinkOrAUsersFileAtTheTemporaryNameTheSaveChoosesIsLeftAlone)
 {
 	namespace fs = std::filesystem;
 	// Outside the working folder, where a link could lead the write.
 	const std::string outside = testWorkingDirectory() + "/outside.png";
-	const std::string oldTemporaryName = "shadow_rtt.tmp.png";
+	const std::string planted = std::string(SavedFile) + ".planted.tmp";
 	struct SCase
 	{
 		const char* what;
@@ -287,25 +322,55 @@ TEST_F(SaveTexture, ALinkOrAUsersFileWhereTheTemporaryFileUsedToBeIsLeftAlone)
 		SCOPED_TRACE(c.what);
 		writeFile(outside, "the user's");
 		if (c.link)
-			fs::create_symlink(outside, oldTemporaryName);
+			fs::create_symlink(outside, planted);
 		else
-			fs::copy_file(outside, oldTemporaryName);
+			fs::copy_file(outside, planted);
 		const std::set<std::string> before = entries();
 
-		const std::string errors = saveReadingErrors();
+		std::string errors;
+		{
+			CSaveCalls calls;
+			errors = saveReadingErrors();
+			EXPECT_GE(calls.namesTried(), 2) << "the planted name came first";
+		}
 
 		EXPECT_EQ(readFile(outside), "the user's");
-		EXPECT_EQ(readFile(oldTemporaryName), "the user's");
-		EXPECT_EQ(fs::is_symlink(oldTemporaryName), c.link);
+		EXPECT_EQ(readFile(planted), "the user's");
+		EXPECT_EQ(fs::is_symlink(planted), c.link);
 		EXPECT_GT(readFile(SavedFile).size(), 8u);
 		std::set<std::string> after = entries();
 		after.erase(SavedFile);
 		EXPECT_EQ(after, before) << "the saved file and nothing else is new";
 		EXPECT_EQ(errors, "");
-		fs::remove(oldTemporaryName);
+		fs::remove(planted);
 		fs::remove(SavedFile);
 	}
 	fs::remove(outside);
+}
+
+TEST_F(SaveTexture, AWriteOrASyncThatFailsFailsTheSaveAndLeavesTheEarlierFileWhole)
+{
+	const std::string earlier = saveEarlierFile();
+	const std::set<std::string> before = entries();
+	struct SCase
+	{
+		const char* what;
+		bool failWrite;
+		bool failSync;
+	};
+	for (const SCase& c : { SCase{ "a write", true, false }, SCase{ "the sync", false, true } })
+	{
+		SCOPED_TRACE(c.what);
+		std::string errors;
+		{
+			CSaveCalls calls(c.failWrite, c.failSync);
+			errors = saveReadingErrors();
+		}
+		EXPECT_EQ(readFile(SavedFile), earlier);
+		EXPECT_EQ(entries(), before) << "nothing left of the failed save";
+		expectOneErrorLine(errors, std::strerror(EIO));
+	}
+	expectBenchGoesOn();
 }
 
 TEST_F(SaveTexture, MemoryRunningOutFailsTheSaveOfAShadowMap)

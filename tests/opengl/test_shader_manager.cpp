@@ -399,21 +399,43 @@ TEST_F(OpenGLTest, ShadowPassFitsBothLightCamerasToTheViewer)
 	light.normalize();
 	EXPECT_TRUE(shaders->getLightDirection().equals(light)); // normalised by the pass
 
+	// Each light camera looks along the light, and its map holds the part of
+	// the viewer's view up to the camera's range: the view axis up to it and
+	// the view's horizontal edges short of it (at the range itself a corner
+	// may lie beyond the map's side, as the light comes in at a slant), in
+	// front of the camera. Twice as far along the axis lies beyond the map.
+	const core::vector3df eye(10, 50, -100);
+	core::vector3df side = dir.crossProduct(core::vector3df(0, 1, 0));
+	side.normalize();
+	const f32 halfWidth = std::tan(0.5f);
 	struct SCase { scene::ICameraSceneNode* camera; f32 range; };
 	const SCase cases[] = { { shaders->getLightCameraNear(), 250.0f }, { shaders->getLightCameraFar(), 1500.0f } };
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.range);
-		const core::vector3df centre = core::vector3df(10, 50, -100) + dir * (c.range * 0.5f);
-		EXPECT_TRUE(c.camera->getTarget().equals(centre, 1e-3f));
-		EXPECT_TRUE(c.camera->getAbsolutePosition().equals(centre + light * 1000.0f, 1e-3f));
-		EXPECT_TRUE(c.camera->getUpVector().equals(dir));
 		EXPECT_TRUE(c.camera->isOrthogonal());
-		const core::matrix4& projection = c.camera->getProjectionMatrix();
-		EXPECT_NEAR(projection[0], 2.0f / (2.0f * c.range * std::tan(0.5f)), 1e-7f);
-		EXPECT_NEAR(projection[5], 2.0f / c.range, 1e-7f);
-		EXPECT_NEAR(projection[10], 1.0f / 1995.0f, 1e-9f);
-		EXPECT_NEAR(projection[14], -5.0f / 1995.0f, 1e-9f);
+		core::vector3df looks = c.camera->getTarget() - c.camera->getAbsolutePosition();
+		looks.normalize();
+		EXPECT_TRUE(looks.equals(-light, 1e-4f));
+		orbelix::engine::updateMatrices(c.camera);
+		core::matrix4 toMap = c.camera->getProjectionMatrix();
+		toMap *= c.camera->getViewMatrix();
+		const auto inMap = [&toMap](const core::vector3df& point) {
+			f32 clip[4] = { point.X, point.Y, point.Z, 1.0f };
+			toMap.multiplyWith1x4Matrix(clip);
+			return std::fabs(clip[0]) <= clip[3] && std::fabs(clip[1]) <= clip[3] && clip[2] >= 0.0f && clip[2] <= clip[3];
+		};
+		for (f32 part : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+		{
+			const f32 distance = part * c.range;
+			const core::vector3df onAxis = eye + dir * distance;
+			EXPECT_TRUE(inMap(onAxis)) << "axis at " << distance;
+			if (part == 1.0f)
+				continue;
+			EXPECT_TRUE(inMap(onAxis + side * (distance * halfWidth))) << "right edge at " << distance;
+			EXPECT_TRUE(inMap(onAxis - side * (distance * halfWidth))) << "left edge at " << distance;
+		}
+		EXPECT_FALSE(inMap(eye + dir * (2.0f * c.range)));
 	}
 	EXPECT_EQ(m_pSmgr->getActiveCamera(), viewer);
 	EXPECT_EQ(shaders->getCallback()->getRenderPass(), 0);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
@@ -397,9 +398,20 @@ TEST_F(ShaderReload, WithoutGlslEveryMaterialDrawsAsItCameAndNoneIsMapped)
 	ASSERT_EQ(m_pBench->getShaders()->getShaderMaterial(orbelix::shaders::ESHM_DEPTH), -1);
 	const SPixels pixels = frame();
 	EXPECT_GT(pixels.luminanceSpread(SceneView), FlatSpread) << "the scene is drawn";
-	for (const orbelix::shaders::SNodeEntry& entry : m_pBench->getShaders()->getNodes())
+	// What the main draw switches the materials to is what they came with.
+	orbelix::shaders::COrbelixShaders* shaders = m_pBench->getShaders();
+	std::vector<video::E_MATERIAL_TYPE> came;
+	for (const orbelix::shaders::SNodeEntry& entry : shaders->getNodes())
 		for (const orbelix::shaders::SMaterialEntry& material : entry.materials)
-			EXPECT_GE((s32)entry.node->getMaterial(material.materialIndex).MaterialType, 0);
+			came.push_back(entry.node->getMaterial(material.materialIndex).MaterialType);
+	ASSERT_FALSE(came.empty());
+	shaders->applyRenderMaterials();
+	std::vector<video::E_MATERIAL_TYPE> drawn;
+	for (const orbelix::shaders::SNodeEntry& entry : shaders->getNodes())
+		for (const orbelix::shaders::SMaterialEntry& material : entry.materials)
+			drawn.push_back(entry.node->getMaterial(material.materialIndex).MaterialType);
+	shaders->restoreMaterials();
+	EXPECT_EQ(drawn, came);
 }
 
 TEST_F(ShaderReload, WithoutTheMapViewFilesThePreviewAndTheViewerShowTheMapPlainly)

@@ -32,6 +32,26 @@ void keepFrame(video::IVideoDriver* driver, const SPixels& frame, const std::str
 		frame.writePng(driver, (name + ".png").c_str());
 }
 
+//! A frame whose nodes were split across the cascades' regions against the
+//! same frame drawn whole: the same picture, but for the last bit of a
+//! position interpolated across a clipped triangle (at most one level, on
+//! at most one pixel in 10000).
+void expectSamePictureButClipping(const SPixels& split, const SPixels& whole)
+{
+	ASSERT_FALSE(split.empty());
+	ASSERT_EQ(split.colors.size(), whole.colors.size());
+	size_t differing = 0;
+	u32 largest = 0;
+	for (size_t i = 0; i < split.colors.size(); ++i)
+	{
+		const u32 delta = channelDistance(split.colors[i], whole.colors[i]);
+		differing += delta > 0 ? 1 : 0;
+		largest = std::max(largest, delta);
+	}
+	EXPECT_LE(largest, 1u);
+	EXPECT_LE(differing, split.colors.size() / 10000);
+}
+
 //! The first ground point (x, 0, z) ahead of z whose place in the light
 //! camera's map lies within margin of the map's edge.
 f32 firstGroundZ(scene::ICameraSceneNode* lightCamera, f32 x, f32 z, f32 margin)
@@ -438,11 +458,10 @@ TEST_F(OpenGLTest, BelowTheTopModeTheSceneDrawsWithItsModesProgramAndTheSamePixe
 
 		const SPixels own = scene.renderFrame();
 
-		// The same frame with the full program put back after the switch.
+		// The same frame with every node drawn whole on the full program.
 		const SPixels reference = scene.renderFrameWith(full, full);
 
-		ASSERT_FALSE(own.empty());
-		EXPECT_TRUE(own.colors == reference.colors);
+		expectSamePictureButClipping(own, reference);
 		// The frame shows the shadows the mode draws.
 		if (mode != ESM_OFF)
 		{
@@ -450,6 +469,8 @@ TEST_F(OpenGLTest, BelowTheTopModeTheSceneDrawsWithItsModesProgramAndTheSamePixe
 					0.5f * litGround(scene));
 		}
 		keepFrame(m_pDriver, own, "mode_program_" + modeName(mode));
+		// The next mode's ground would lie in this one's plane.
+		m_pSmgr->clear();
 	}
 }
 
@@ -457,8 +478,9 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 {
 	// A box and its caster in the near map's inner region draw with the near
 	// lookups only, a pair beyond the near map with the far ones only, the
-	// ground across both with every lookup; the frame is the one every
-	// material drawn with every lookup gives. Moving the viewer back puts
+	// ground across both with the program of both cascades (drawn in parts
+	// by the split node); the frame is the one every node drawn whole with
+	// every lookup gives. Moving the viewer back puts
 	// the near pair beyond the near map.
 	const core::vector3df viewer(0, 80, -150);
 	const core::vector3df target(0, 0, 150);
@@ -494,15 +516,10 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		EXPECT_EQ(farBox->getMaterial(0).MaterialType, farOnly);
 		scene.shaders()->restoreMaterials();
 
-		// The same frame with every material on the program of both cascades.
+		// The same frame with every node drawn whole on the program of both cascades.
 		const SPixels reference = scene.renderFrameWith(-1, both);
 
-		ASSERT_FALSE(own.empty());
-		ASSERT_EQ(own.colors.size(), reference.colors.size());
-		s32 differing = 0;
-		for (size_t i = 0; i < own.colors.size(); ++i)
-			differing += own.colors[i] == reference.colors[i] ? 0 : 1;
-		EXPECT_EQ(differing, 0);
+		expectSamePictureButClipping(own, reference);
 		// Both boxes' tops carry their caster's shadow, so each program looked its maps up.
 		for (const core::vector3df& top : { core::vector3df(0, 20, 0), core::vector3df(0, 10, 250) })
 		{
@@ -515,6 +532,7 @@ TEST_F(OpenGLTest, ANodeWhollyInOneCascadeDrawsWithThatCascadesProgramAndTheSame
 		scene.shaders()->applyRenderMaterials();
 		EXPECT_EQ(nearBox->getMaterial(0).MaterialType, farOnly);
 		scene.shaders()->restoreMaterials();
+		m_pSmgr->clear();
 	}
 }
 
@@ -570,18 +588,7 @@ TEST_F(OpenGLTest, AGroundAcrossTheNearMapsEdgeDrawsInPartsWithEachRegionsProgra
 
 		scene.shaders()->setSplitsAcrossCascades(false);
 		const SPixels whole = scene.renderFrame();
-		ASSERT_FALSE(split.empty());
-		ASSERT_EQ(split.colors.size(), whole.colors.size());
-		size_t differing = 0;
-		u32 largest = 0;
-		for (size_t i = 0; i < split.colors.size(); ++i)
-		{
-			const u32 delta = channelDistance(split.colors[i], whole.colors[i]);
-			differing += delta > 0 ? 1 : 0;
-			largest = std::max(largest, delta);
-		}
-		EXPECT_LE(largest, 1u);
-		EXPECT_LE(differing, split.colors.size() / 10000);
+		expectSamePictureButClipping(split, whole);
 		// Every part looked its maps up: the ground is shaded under each caster.
 		for (const core::vector3df& under : shaded)
 		{
