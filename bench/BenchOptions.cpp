@@ -127,6 +127,30 @@ bool parseQualities(const std::string& text, std::vector<EShadowQuality>& qualit
 	return true;
 }
 
+//! "all", "start" and view numbers, comma-separated.
+bool parseViews(const std::string& text, SBenchOptions& options)
+{
+	bool start = false;
+	bool all = false;
+	std::vector<unsigned> numbers;
+	for (const std::string& part : splitList(text))
+	{
+		unsigned number = 0;
+		if (part == "all")
+			start = all = true;
+		else if (part == "start")
+			start = true;
+		else if (parseUnsigned(part.c_str(), 1, MaxFrames, number))
+			numbers.push_back(number);
+		else
+			return false;
+	}
+	options.startView = start;
+	options.allSavedViews = all;
+	options.savedViews = numbers;
+	return true;
+}
+
 bool parseCases(const std::string& text, unsigned& cases)
 {
 	unsigned parsed = 0;
@@ -162,6 +186,9 @@ void setDefaults(SBenchOptions& options)
 	options.screenshotPath.clear();
 	options.plotPath.clear();
 	options.plotDir.clear();
+	options.startView = true;
+	options.allSavedViews = true;
+	options.savedViews.clear();
 	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
 	options.help = false;
 	options.goals = false;
@@ -237,6 +264,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			if (valid)
 				options.plotDir = value;
 		}
+		else if (option == "--views")
+			valid = value && parseViews(value, options);
 		else if (option == "--root")
 		{
 			valid = value && isDirectory(value);
@@ -305,6 +334,10 @@ void printBenchUsage(std::FILE* out)
 		"                        cost as a band over mode Off (needs the cases modes, peer)\n"
 		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
 		"                        shadow_quality.svg)\n"
+		"  --views LIST          the views of each scene that the quality case and the cost\n"
+		"                        split per view take: all (the start view and every saved one,\n"
+		"                        the default), start, or saved views by number, e.g. start,2;\n"
+		"                        saved view N of a scene is named scene@N\n"
 		"  --root DIR            the folder holding data/ (default: the working directory\n"
 		"                        if it has data/scenes, else the source folder)\n"
 		"\n"
