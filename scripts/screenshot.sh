@@ -4,7 +4,7 @@
 # load another scene, choose the preview's item, open the large viewer and
 # show an overlay (1: cascades, F2; 2: texel density, F3).
 #
-#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error] [--overlay 1-2]
+#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error] [--overlay 1-2] [--view N]
 #
 # For example the viewer over the near solid depth map of long_track:
 #   scripts/screenshot.sh docs/viewer_depth.png --scene long_track --item 0 --viewer
