@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <locale>
 #include <sstream>
 #include <system_error>
 
@@ -82,9 +83,10 @@ bool parseVector(const std::string& text, core::vector3df& value)
 std::string formatNumber(f32 value)
 {
 	// Nine significant digits read back as the same float.
-	char text[32];
-	std::snprintf(text, sizeof(text), "%.9g", (double)value);
-	return text;
+	std::ostringstream text;
+	text.imbue(std::locale::classic());
+	text << std::setprecision(9) << (double)value;
+	return text.str();
 }
 
 std::string formatVector(const core::vector3df& value)
