@@ -42,6 +42,7 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bRebuildAllShaders(false),
 	m_bShadersOnTrial(false),
 	m_cLastFrameTime(0),
+	m_bShowKeyHelp(false),
 	m_cStartView(),
 	m_uViewIndex(0),
 	m_pCameraAnimator(0),
@@ -89,6 +90,7 @@ bool COrbelixShaderTest::run()
 	m_pGui->drawAll();
 	drawShaderMessages();
 	drawViewNote();
+	drawKeyHelp();
 	if (m_cBeforeEndScene)
 		m_cBeforeEndScene();
 	m_pDrv->endScene();

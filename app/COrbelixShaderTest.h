@@ -56,6 +56,8 @@ public:
 	const std::vector<irr::core::stringw>& getShaderMessages() const { return m_aShaderMessages; }
 	irr::s32 getRenderShadows() const { return m_iRenderShadows; }
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
+	//! F1's list of keys is shown over the view.
+	bool isKeyHelpShown() const { return m_bShowKeyHelp; }
 
 	// Saved views (COrbelixShaderTestViews.cpp). View 0 is the scene's start
 	// view: its start camera with the light, mode and quality the program
@@ -142,6 +144,10 @@ private:
 	void showViewNote(const irr::core::stringw& text);
 	void drawViewNote();
 
+	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
+	void toggleKeyHelp();
+	void drawKeyHelp();
+
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
 	void renderScene();
@@ -188,6 +194,9 @@ private:
 	IFrameClock::duration m_cLastFrameTime;
 	//! The builds' messages, wrapped to the width of the 3D view.
 	std::vector<irr::core::stringw> m_aShaderMessages;
+	bool m_bShowKeyHelp;
+	//! The key list's input and effect texts, in turn.
+	std::vector<irr::core::stringw> m_aKeyHelpText;
 
 	//! The scene file loaded last and its saved views.
 	irr::io::path m_sSceneFile;

@@ -96,6 +96,13 @@ bool COrbelixShaderTest::routeMouse(const SEvent& event)
 
 bool COrbelixShaderTest::routeKey(const SEvent& event)
 {
+	if (event.KeyInput.Key == KEY_F1)
+	{
+		if (event.KeyInput.PressedDown)
+			toggleKeyHelp();
+		return true;
+	}
+
 	// Built at the next frame, outside the device's event dispatch.
 	if (event.KeyInput.Key == KEY_F5)
 	{
