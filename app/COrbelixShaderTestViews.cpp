@@ -16,24 +16,11 @@ using namespace irr;
 
 namespace
 {
-const c8* const SceneSuffix = ".xml";
-const c8* const ViewsSuffix = ".views";
 //! How long a note on what F6 or F7 did stays over the view.
 const std::chrono::seconds ViewNoteTime(4);
 const video::SColor NoteBackground(0xC0202020);
 const video::SColor NoteColor(0xFFFFFFFF);
 const s32 NoteMargin = 6;
-
-//! The views file beside a scene file: its name with ".views" for ".xml",
-//! so the scene list does not show it.
-std::string viewsFileOf(const io::path& sceneFile)
-{
-	std::string name(sceneFile.c_str());
-	const std::string suffix(SceneSuffix);
-	if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-		name.erase(name.size() - suffix.size());
-	return name + ViewsSuffix;
-}
 
 core::stringw wide(const std::string& text)
 {
@@ -98,7 +85,7 @@ void COrbelixShaderTest::loadSavedViews()
 	m_cStartView = start;
 	m_uViewIndex = 0;
 
-	m_cViewsFile.read(viewsFileOf(m_sSceneFile));
+	m_cViewsFile.read(CViewsFile::besideScene(m_sSceneFile.c_str()));
 	const std::vector<std::string>& messages = m_cViewsFile.getMessages();
 	for (const std::string& message : messages)
 		std::fprintf(stderr, "%s\n", message.c_str());

@@ -21,6 +21,8 @@ namespace
 {
 //! A views file is a few lines a view; anything far larger is not one.
 const std::uintmax_t MaxFileBytes = 4u << 20;
+const char* const SceneSuffix = ".xml";
+const char* const ViewsSuffix = ".views";
 const char* const RootName = "views";
 const char* const ViewName = "view";
 const char* const QualityNames[] = { "Top", "High", "HiMid", "LoMid", "Low", "Poor" };
@@ -617,6 +619,15 @@ std::string CViewsFile::textWith(const SSavedView& view) const
 		text += "\t" + (entry.good ? formatView(entry.view) : entry.source) + "\n";
 	text += "\t" + element + "\n</views>\n";
 	return text;
+}
+
+std::string CViewsFile::besideScene(const std::string& sceneFile)
+{
+	const std::string suffix(SceneSuffix);
+	std::string name = sceneFile;
+	if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+		name.erase(name.size() - suffix.size());
+	return name + ViewsSuffix;
 }
 
 std::string CViewsFile::formatView(const SSavedView& view)

@@ -51,6 +51,9 @@ public:
 	//! "FILE:LINE: what is wrong", one per fault found by the last read.
 	const std::vector<std::string>& getMessages() const { return m_aMessages; }
 
+	//! The views file of a scene file: beside it, its name with ".views"
+	//! for ".xml" (so the scene list does not show it).
+	static std::string besideScene(const std::string& sceneFile);
 	//! The element written for a view (no indent, no line end).
 	static std::string formatView(const SSavedView& view);
 	//! "Top" for ESQ_TOP and so on.
