@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "COrbelixShaders.h"
@@ -124,4 +125,29 @@ TEST(ViewsFile, EachBadAttributeIsNamedWithItsLineAndTheOtherViewsLoad)
 		EXPECT_FALSE(file.getEntries()[1].good);
 		EXPECT_TRUE(file.getEntries()[2].good);
 	}
+}
+
+TEST(ViewsFile, AViewsFileThatIsNoFileIsNeitherReadNorWrittenOver)
+{
+	// A folder where the file would be: read, it gives no views and one
+	// line; a save leaves it as it is.
+	const std::string folder = "not_a_views_file.views";
+	std::filesystem::remove_all(folder);
+	ASSERT_TRUE(std::filesystem::create_directory(folder));
+	CViewsFile file;
+	file.read(folder);
+	EXPECT_TRUE(file.getEntries().empty());
+	ASSERT_EQ(file.getMessages().size(), 1u);
+	EXPECT_EQ(file.getMessages()[0], folder + ":1: not a regular file; no views read");
+
+	SSavedView view = SSavedView();
+	view.target.set(0.0f, 0.0f, 1.0f);
+	view.up.set(0.0f, 1.0f, 0.0f);
+	view.fov = 1.0f;
+	view.light.set(0.0f, 1.0f, 0.0f);
+	std::string error;
+	EXPECT_FALSE(file.append(view, error));
+	EXPECT_EQ(error, "not a regular file");
+	EXPECT_TRUE(std::filesystem::is_directory(folder));
+	std::filesystem::remove_all(folder);
 }
