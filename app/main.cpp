@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "COrbelixShaderTest.h"
+#include "DataFolder.h"
 #include "StandardStreams.h"
 #include "StopSignals.h"
 #include "WindowSize.h"
@@ -18,6 +19,10 @@ int main()
 	// file. Unbuffered rather than line-buffered: the Windows runtime takes
 	// line buffering for full buffering.
 	std::setvbuf(stdout, 0, _IONBF, 0);
+
+	// The working folder's data/, named first; without one there is nothing to show.
+	if (!useDataFolder(".", "orbelix_shadertest", stdout))
+		return 1;
 
 	irr::core::dimension2du size(1024, 768);
 	irr::IrrlichtDevice* probe = irr::createDevice(irr::video::EDT_NULL,

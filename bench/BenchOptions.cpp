@@ -189,7 +189,10 @@ void setDefaults(SBenchOptions& options)
 	options.startView = true;
 	options.allSavedViews = true;
 	options.savedViews.clear();
-	options.rootDir = isDirectory("data/scenes") ? "." : ORBELIX_SOURCE_DIR;
+	// The working folder, never the build's source folder: a folder without
+	// data/ is refused when the run starts.
+	options.rootDir = ".";
+	options.compare = SCompareOptions();
 	options.help = false;
 	options.goals = false;
 }
@@ -201,6 +204,7 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 	bool large = false;
 	bool qualitiesGiven = false;
 	bool casesGiven = false;
+	bool roundsGiven = false;
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string option(argv[i]);
@@ -232,7 +236,10 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			qualitiesGiven = true;
 		}
 		else if (option == "--rounds")
+		{
 			valid = parseUnsigned(value, 1, MaxRounds, options.rounds);
+			roundsGiven = true;
+		}
 		else if (option == "--peer-quality")
 			valid = value && parseQuality(value, options.peerQuality);
 		else if (option == "--cycles")
@@ -272,6 +279,9 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			if (valid)
 				options.rootDir = value;
 		}
+		else if (parseCompareOption(option, value, options.compare, valid, takesValue))
+		{
+		}
 		else
 		{
 			error = "unknown option " + option;
@@ -294,6 +304,10 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 		if (!qualitiesGiven)
 			options.qualities.assign(GoalQualities, GoalQualities + sizeof(GoalQualities) / sizeof(GoalQualities[0]));
 	}
+	if (!options.compare.baseline.empty() && !qualitiesGiven)
+		options.qualities = defaultCompareQualities();
+	if (!options.compare.baseline.empty() && !roundsGiven)
+		options.rounds = DefaultCompareRounds;
 	if (large)
 		options.qualities.insert(options.qualities.end(), LargeQualities,
 				LargeQualities + sizeof(LargeQualities) / sizeof(LargeQualities[0]));
@@ -334,12 +348,12 @@ void printBenchUsage(std::FILE* out)
 		"                        cost as a band over mode Off (needs the cases modes, peer)\n"
 		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
 		"                        shadow_quality.svg)\n"
-		"  --views LIST          the views of each scene that the quality case and the cost\n"
-		"                        split per view take: all (the start view and every saved one,\n"
-		"                        the default), start, or saved views by number, e.g. start,2;\n"
-		"                        saved view N of a scene is named scene@N\n"
-		"  --root DIR            the folder holding data/ (default: the working directory\n"
-		"                        if it has data/scenes, else the source folder)\n"
+		"  --views LIST          the views of each scene that the quality case, the cost\n"
+		"                        split per view and --compare take: all (the start view and\n"
+		"                        every saved one, the default), start, or saved views by\n"
+		"                        number, e.g. start,2; saved view N of a scene is scene@N\n"
+		"  --root DIR            the folder holding data/ (default: the working directory);\n"
+		"                        the first line names it, with a hash of each shader file\n"
 		"\n"
 		"Floors (mode table): the cheapest correct version of each step of the frame, measured\n"
 		"in the same run with the same casters, light cameras and map side:\n"
@@ -362,6 +376,7 @@ void printBenchUsage(std::FILE* out)
 		"Wall time and the CPU time of all threads (the rasteriser's included) side by side.\n",
 		"modes,peer,nodes,memory,viewer", DefaultFrames, DefaultWarmupFrames, DefaultRounds, DefaultCycles,
 		DefaultPacingSeconds, DefaultShaderRebuilds);
+	printCompareUsage(out);
 }
 
 std::string qualityLabel(EShadowQuality quality)

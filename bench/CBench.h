@@ -82,6 +82,9 @@ public:
 	void printLoadAverage() const;
 
 private:
+	//! The comparison drives the application through the steps below.
+	friend class CBenchCompare;
+
 	CBench(const CBench&);
 	CBench& operator=(const CBench&);
 

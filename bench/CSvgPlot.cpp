@@ -1,10 +1,11 @@
 #include "CSvgPlot.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "OutputFiles.h"
 
 namespace orbelix
 {
@@ -332,15 +333,11 @@ void CSvgPlot::renderPanel(const SPanel& panel, double left, std::string& out) c
 
 bool CSvgPlot::write(const std::string& path) const
 {
-	const std::string text = render();
-	std::FILE* file = std::fopen(path.c_str(), "wb");
-	bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-	const int error = errno;
-	if (file && std::fclose(file) != 0)
-		written = false;
-	if (!written)
-		std::fprintf(stderr, "Could not write the plot \"%s\": %s.\n", path.c_str(), std::strerror(error));
-	return written;
+	std::string error;
+	if (writeTextFile(path, render(), error))
+		return true;
+	std::fprintf(stderr, "orbelix_bench: could not write the plot %s\n", error.c_str());
+	return false;
 }
 
 } // end namespace bench

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "TemporaryFolders.h"
+
 namespace orbelix
 {
 namespace bench
@@ -102,15 +104,18 @@ CGeneratedScenes::~CGeneratedScenes()
 	for (const std::string& file : m_aFiles)
 		unlink(file.c_str());
 	if (!m_sFolder.empty())
+	{
 		rmdir(m_sFolder.c_str());
+		forgetTemporaryFolder(m_sFolder);
+	}
 }
 
 bool CGeneratedScenes::create()
 {
-	char folder[] = "/tmp/orbelix-bench-XXXXXX";
-	if (!mkdtemp(folder))
+	// Registered: a stop signal removes it too.
+	m_sFolder = makeTemporaryFolder("orbelix-bench-");
+	if (m_sFolder.empty())
 		return false;
-	m_sFolder = folder;
 	return writeFile(GroundMeshName, groundMesh());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "COrbelixShaders.h"
+#include "SCompareOptions.h"
 
 namespace orbelix
 {
@@ -64,6 +65,8 @@ struct SBenchOptions
 	std::vector<unsigned> savedViews;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
+	//! --compare: the working shader files against a baseline, instead of the cases.
+	SCompareOptions compare;
 	bool help;
 	//! Only the cases and qualities the goal lines need.
 	bool goals;

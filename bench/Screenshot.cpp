@@ -1,8 +1,12 @@
 #include "Screenshot.h"
 
 #include <GL/gl.h>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "OutputFiles.h"
 
 namespace orbelix
 {
@@ -26,7 +30,11 @@ bool writeBackBuffer(video::IVideoDriver* driver, const io::path& fileName)
 	glReadBuffer(GL_BACK);
 	glReadPixels(0, 0, size.Width, size.Height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 	if (glGetError() != GL_NO_ERROR)
+	{
+		std::fprintf(stderr, "%s: the back buffer could not be read\n", fileName.c_str());
+		noteFailedOutput();
 		return false;
+	}
 
 	// OpenGL rows run bottom up, images top down; the window is opaque.
 	std::vector<u8> image(pixels.size());
@@ -37,9 +45,16 @@ bool writeBackBuffer(video::IVideoDriver* driver, const io::path& fileName)
 
 	video::IImage* picture = driver->createImageFromData(video::ECF_A8R8G8B8, size, image.data(), false, false);
 	if (!picture)
+	{
+		std::fprintf(stderr, "%s: not enough memory for the image\n", fileName.c_str());
+		noteFailedOutput();
 		return false;
-	const bool written = driver->writeImageToFile(picture, fileName);
+	}
+	std::string error;
+	const bool written = writeImageFile(driver, picture, fileName.c_str(), error);
 	picture->drop();
+	if (!written)
+		std::fprintf(stderr, "%s\n", error.c_str());
 	return written;
 }
 

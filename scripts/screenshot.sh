@@ -20,7 +20,9 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   mode="$1"
   shift
 fi
-args=()
+# The project's own data/ unless --shader-error names another (the last
+# --root counts).
+args=(--root "$ROOT")
 work=""
 for arg in "$@"; do
   if [ "$arg" = "--shader-error" ]; then

@@ -12,6 +12,7 @@
 #include "CShadowFigures.h"
 #include "CSvgPlot.h"
 #include "CTable.h"
+#include "ContactGap.h"
 #include "ShadowConstants.h"
 #include "ShippedScenes.h"
 
@@ -32,8 +33,6 @@ const EShadowQuality QualitySides[] = { shaders::ESQ_POOR, shaders::ESQ_LOW, sha
 const char* const DefaultSceneName = "four_obstacles.xml";
 //! The scenes whose leak at the smallest side the goal lines name.
 const char* const LeakGoalScenes[] = { "four_obstacles.xml", "long_track.xml" };
-const char* const ContactFixture = "bench/quality/contact_walls.xml";
-const char* const ContactWalls[] = { "ContactWallNear", "ContactWallFar" };
 const char* const QualityPlotFile = "shadow_quality.svg";
 //! Frames after a change of mode or side before one is read.
 const unsigned SettleFrames = 2;
@@ -42,82 +41,11 @@ const unsigned CostFrames = 3;
 //! The nudges: a quarter of a near texel sideways and forward, a quarter
 //! of a texel's angle in yaw.
 const double NudgeTexels = 0.25;
-//! Contact: a shadow starts where the light term falls below this...
-const double ContactShadowLight = 0.5;
-//! ...looked for along this many lines across the wall's shadow side,
-const u32 ContactLines = 9;
-//! ...in steps of this many units, up to the shadow's width.
-const double ContactStep = 0.05;
-
 std::string sceneLabel(const std::string& fileName)
 {
 	const size_t slash = fileName.find_last_of('/');
 	const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 	return name.substr(0, name.rfind('.'));
-}
-
-//! Gap from a wall's base on its shadow side to where its shadow starts,
-//! in units and pixels: medians over lines across the wall.
-struct SContactGap
-{
-	double units;
-	double pixels;
-};
-
-SContactGap measureContactGap(const CShadowFigures& figures, scene::ISceneNode* wall, const vector3& towardsLight,
-		u32 width, u32 height)
-{
-	SContactGap gap = { -1.0, -1.0 };
-	if (!wall)
-		return gap;
-	wall->updateAbsolutePosition();
-	const core::matrix4& world = wall->getAbsoluteTransformation();
-	const core::aabbox3df box = wall->getBoundingBox();
-
-	// The long side turned away from the light, and how far the shadow of
-	// the wall's top reaches across the ground from it.
-	core::vector3df across(1.0f, 0.0f, 0.0f);
-	world.rotateVect(across);
-	vector3 outward(across.X, 0.0, across.Z);
-	outward.normalize();
-	f32 side = box.MaxEdge.X;
-	if (outward.dotProduct(towardsLight) > 0.0)
-	{
-		outward = -outward;
-		side = box.MinEdge.X;
-	}
-	const double wallHeight = (box.MaxEdge.Y - box.MinEdge.Y) * world.getScale().Y;
-	const double shadowWidth = wallHeight * -outward.dotProduct(towardsLight) / std::max(towardsLight.Y, 1e-6);
-
-	std::vector<double> units, pixels;
-	for (u32 line = 1; line <= ContactLines; ++line)
-	{
-		const f32 along = box.MinEdge.Z + (box.MaxEdge.Z - box.MinEdge.Z) * line / (ContactLines + 1);
-		core::vector3df base(side, box.MinEdge.Y, along);
-		world.transformVect(base);
-		const vector3 start(base.X, base.Y, base.Z);
-		const core::vector2d<double> startPixel = figures.toScreen(start);
-		for (double s = ContactStep; s <= shadowWidth; s += ContactStep)
-		{
-			const vector3 point = start + outward * s;
-			const core::vector2d<double> pixel = figures.toScreen(point);
-			if (pixel.X < 0.0 || pixel.Y < 0.0 || pixel.X >= width || pixel.Y >= height)
-				break;
-			const double light = figures.lightAt((u32)pixel.X, (u32)pixel.Y);
-			if (light >= 0.0 && light < ContactShadowLight)
-			{
-				units.push_back(s);
-				pixels.push_back((pixel - startPixel).getLength());
-				break;
-			}
-		}
-	}
-	if (!units.empty())
-	{
-		gap.units = median(units);
-		gap.pixels = median(pixels);
-	}
-	return gap;
 }
 
 std::string percent(double value)
@@ -237,9 +165,10 @@ void CBench::measureQuality()
 						{
 							const SContactGap gap = measureContactGap(figures, m_pDevice->getSceneManager()->getSceneNodeFromName(name),
 									vector3(light.X, light.Y, light.Z).normalize(), off.width, off.height);
-							row.push_back(CTable::number(gap.units, 2));
-							row.push_back(CTable::number(gap.pixels, 1));
-							addGoal(std::string("contact_gap_units_") + (name == ContactWalls[0] ? "near" : "far") + "_mode"
+							row.push_back(gap.found ? CTable::number(gap.units, 2) : "n/a");
+							row.push_back(gap.found ? CTable::number(gap.pixels, 1) : "n/a");
+							if (gap.found)
+								addGoal(std::string("contact_gap_units_") + (name == ContactWalls[0] ? "near" : "far") + "_mode"
 									+ modeName + "_" + sideLabel, gap.units);
 						}
 						contact.addRow(row);

@@ -609,16 +609,14 @@ TEST_F(OpenGLTest, AGroundAcrossTheNearMapsEdgeDrawsInPartsWithEachRegionsProgra
 TEST_F(OpenGLTest, ASplitNodeKeepsItsNodesPlaceInTheDrawingOrder)
 {
 	// Where two opaque surfaces meet at equal depth, the one drawn later
-	// shows; the scene manager orders opaque nodes by their first texture.
-	// A second, unregistered node with the ground's own mesh, lit without
-	// lights (black), sorts before the ground: the ground shows, split or
-	// not, in the triangles wholly inside the near map's inner region that
-	// no clip plane cuts.
+	// shows; the scene manager orders opaque nodes by their first texture's
+	// name. A second, unregistered node with the ground's own mesh, lit
+	// without lights (black), sorts before the ground: the ground shows,
+	// split or not, in the triangles wholly inside the near map's inner
+	// region that no clip plane cuts.
 	CShadowTestScene scene(m_pDevice, ESM_SOLID, ESQ_LOW);
 	video::ITexture* textures[2] = { scene.makeTexture("order-a", video::SColor(255, 200, 200, 200)),
 		scene.makeTexture("order-b", video::SColor(255, 200, 200, 200)) };
-	if (textures[0] > textures[1])
-		std::swap(textures[0], textures[1]);
 	scene::IMesh* mesh = m_pSmgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(100, 100), core::dimension2du(40, 40));
 	scene::IMeshSceneNode* ground = m_pSmgr->addMeshSceneNode(mesh);
 	scene::IMeshSceneNode* twin = m_pSmgr->addMeshSceneNode(mesh);

@@ -17,7 +17,9 @@
 //                 (its mode replaces MODE)
 //   --overlay N   presses F2 (N = 1, the cascades) or F3 (N = 2, the texel
 //                 density) as a user would
-//   --root DIR    works in DIR, which holds data/ (default: the project folder)
+//   --root DIR    works in DIR, which holds data/ (default: the working
+//                 folder); the first line names it, with a hash of each
+//                 shader file
 //
 // Without a display, on a private X server, for example:
 //   Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp &
@@ -32,8 +34,11 @@
 #include <system_error>
 
 #include "COrbelixShaderTest.h"
+#include "DataFolder.h"
 #include "GuiHelpers.h"
+#include "OutputFiles.h"
 #include "Screenshot.h"
+#include "StandardStreams.h"
 
 using namespace irr;
 
@@ -59,7 +64,7 @@ struct SShot
 	const char* scene = 0;
 	s32 item = -1;
 	bool viewer = false;
-	const char* root = ORBELIX_SOURCE_DIR;
+	const char* root = ".";
 	s32 overlay = 0;
 	s32 view = 0;
 };
@@ -188,6 +193,9 @@ void pressButton(gui::IGUIEnvironment* gui, const c8* name)
 
 int main(int argc, char** argv)
 {
+	// Before the engine opens its X connection, which would take a closed
+	// standard stream's number.
+	keepStandardStreamsOpen();
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
@@ -196,12 +204,14 @@ int main(int argc, char** argv)
 	}
 	std::error_code error;
 	const std::string output = std::filesystem::absolute(shot.output, error).string();
-	std::filesystem::current_path(shot.root, error);
-	if (error)
+	std::string reason;
+	if (!checkOutputFile(output, reason))
 	{
-		std::fprintf(stderr, "cannot work in %s\n", shot.root);
+		std::fprintf(stderr, "orbelix_screenshot: cannot write %s\n", reason.c_str());
 		return 1;
 	}
+	if (!useDataFolder(shot.root, "orbelix_screenshot", stdout))
+		return 1;
 
 	IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2du(WindowWidth, WindowHeight), 32, false, false, false, 0);
 	if (!device)
@@ -251,10 +261,8 @@ int main(int argc, char** argv)
 		device->drop();
 	}
 
+	// writeBackBuffer said why.
 	if (!written)
-	{
-		std::fprintf(stderr, "could not write %s\n", output.c_str());
 		return 3;
-	}
 	return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
+#include "OutputFiles.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
@@ -75,15 +76,19 @@ bool CShadowDump::dumpAllScenes(COrbelixShaderTest& application)
 	// from run to run.
 	m_pDevice->getGUIEnvironment()->getRootGUIElement()->setVisible(false);
 
-	bool written = true;
 	for (const std::string& scene : listScenes())
 	{
 		COrbelixShaderTestProbe::reloadScene(application, (std::string(SceneFolder) + "/" + scene).c_str());
 		const std::string stem = std::filesystem::path(scene).stem().string();
+		// The first file that cannot be written ends the dump: the others
+		// would fail alike.
 		for (EShadowMode mode : ModesDumped)
-			written = dumpMode(application, stem + "_mode" + std::to_string(mode), mode) && written;
+		{
+			if (!dumpMode(application, stem + "_mode" + std::to_string(mode), mode))
+				return false;
+		}
 	}
-	return written;
+	return true;
 }
 
 bool CShadowDump::dumpMode(COrbelixShaderTest& application, const std::string& prefix, EShadowMode mode)
@@ -103,20 +108,25 @@ bool CShadowDump::dumpMode(COrbelixShaderTest& application, const std::string& p
 	}
 	application.setBeforeEndScene(std::function<void()>());
 	if (!view)
+	{
+		std::fprintf(stderr, "orbelix_shadow_dump: %s: the frame was not drawn\n", prefix.c_str());
 		return false;
+	}
 
 	bool written = writeImage(view, prefix + "_view.png");
 	view->drop();
-	for (s32 i = 0; i < orbelix::shaders::ESMAP_COUNT; ++i)
+	for (s32 i = 0; written && i < orbelix::shaders::ESMAP_COUNT; ++i)
 	{
 		video::ITexture* map = shaders->getShadowMap(static_cast<orbelix::shaders::EShadowMap>(i));
 		if (map)
-			written = writeMap(map, prefix + "_" + MapNames[i] + ".png") && written;
+			written = writeMap(map, prefix + "_" + MapNames[i] + ".png");
 	}
-	if (video::ITexture* near = application.getLightViewNear())
-		written = writeMap(near, prefix + "_light_view_near.png") && written;
-	if (video::ITexture* far = application.getLightViewFar())
-		written = writeMap(far, prefix + "_light_view_far.png") && written;
+	video::ITexture* near = application.getLightViewNear();
+	if (written && near)
+		written = writeMap(near, prefix + "_light_view_near.png");
+	video::ITexture* far = application.getLightViewFar();
+	if (written && far)
+		written = writeMap(far, prefix + "_light_view_far.png");
 	std::printf("%s %s\n", prefix.c_str(), written ? "written" : "NOT WRITTEN");
 	return written;
 }
@@ -125,7 +135,10 @@ bool CShadowDump::writeMap(video::ITexture* map, const std::string& fileName)
 {
 	video::IImage* image = m_pDriver->createImage(map, core::position2di(0, 0), map->getSize());
 	if (!image)
+	{
+		std::fprintf(stderr, "orbelix_shadow_dump: %s: the map could not be read\n", fileName.c_str());
 		return false;
+	}
 	const bool written = writeImage(image, fileName);
 	image->drop();
 	return written;
@@ -134,5 +147,9 @@ bool CShadowDump::writeMap(video::ITexture* map, const std::string& fileName)
 bool CShadowDump::writeImage(video::IImage* image, const std::string& fileName)
 {
 	const std::string path = (std::filesystem::path(m_sOutputDir) / fileName).string();
-	return m_pDriver->writeImageToFile(image, path.c_str());
+	std::string error;
+	if (writeImageFile(m_pDriver, image, path, error))
+		return true;
+	std::fprintf(stderr, "orbelix_shadow_dump: cannot write %s\n", error.c_str());
+	return false;
 }
