@@ -53,6 +53,9 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_bQuitCommanded(false),
 	m_sLastCaption(),
 	m_bCaptionShown(false),
+	m_cStartView(),
+	m_uViewIndex(0),
+	m_pCameraAnimator(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -100,6 +103,7 @@ bool COrbelixShaderTest::run()
 	m_cTuning.update();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	drawViewNote();
 	drawKeyHelp();
 	finishFrameCommands();
 	if (m_cBeforeEndScene)

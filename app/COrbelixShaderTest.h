@@ -11,6 +11,7 @@
 
 #include "CFileWatcher.h"
 #include "CTuningPanel.h"
+#include "CViewsFile.h"
 #include "IFrameClock.h"
 
 namespace orbelix
@@ -19,6 +20,10 @@ namespace shaders
 {
 class COrbelixShaders;
 class COrbelixMapView;
+}
+namespace scenenodes
+{
+class CMyCameraAnimator;
 }
 }
 
@@ -58,6 +63,22 @@ public:
 	irr::s32 getShadowQuality() const { return m_iShadowQuality; }
 	//! F1's list of keys is shown over the view.
 	bool isKeyHelpShown() const { return m_bShowKeyHelp; }
+
+	// Saved views (COrbelixShaderTestViews.cpp). View 0 is the scene's start
+	// view: its start camera with the light, mode and quality the program
+	// starts with; views 1 and up are the scene's views file's, in order.
+	//! Sets the camera, light, shadow mode and quality as the view holds
+	//! them (F7 steps through the views with it). False, changing nothing,
+	//! for a view that does not exist or did not load.
+	bool recallView(irr::u32 index);
+	//! The start view and the views file's elements, bad ones included.
+	irr::u32 getViewCount() const { return 1 + (irr::u32)m_cViewsFile.getEntries().size(); }
+	//! A view as it is recalled; null if it does not exist or did not load.
+	const SSavedView* getView(irr::u32 index) const;
+	//! The view recalled or saved last; 0 after a scene load.
+	irr::u32 getViewIndex() const { return m_uViewIndex; }
+	//! The scene's views file and what its last read found wrong.
+	const CViewsFile& getViewsFile() const { return m_cViewsFile; }
 
 	//! Called every frame after the GUI is drawn and before endScene, while
 	//! the frame is still in the back buffer (screenshots, pixel tests).
@@ -145,6 +166,20 @@ private:
 	void takeShaderMessages();
 	void drawShaderMessages();
 	void drawShaderNote(irr::s32 top);
+
+	// Saved views (COrbelixShaderTestViews.cpp)
+	//! At the first load: the light and shadow settings of every start view.
+	void rememberStartSettings();
+	//! After a scene load: its start view and its views file.
+	void loadSavedViews();
+	SSavedView captureView() const;
+	void applyView(const SSavedView& view);
+	//! F6: the view shown becomes the file's last.
+	void saveCurrentView();
+	//! F7 (step 1), Shift+F7 (step -1): the next view that loads.
+	void stepView(irr::s32 step);
+	void showViewNote(const irr::core::stringw& text);
+	void drawViewNote();
 
 	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
 	void toggleKeyHelp();
@@ -259,6 +294,16 @@ private:
 	//! The caption last shown, so an unchanged one is not set again.
 	wchar_t m_sLastCaption[64];
 	bool m_bCaptionShown;
+	//! The scene file loaded last and its saved views.
+	irr::io::path m_sSceneFile;
+	CViewsFile m_cViewsFile;
+	SSavedView m_cStartView;
+	irr::u32 m_uViewIndex;
+	//! The test camera's animator; the camera owns it.
+	orbelix::scenenodes::CMyCameraAnimator* m_pCameraAnimator;
+	//! What F6 and F7 did, over the 3D view until m_cViewNoteEnd.
+	irr::core::stringw m_sViewNote;
+	IFrameClock::time_point m_cViewNoteEnd;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

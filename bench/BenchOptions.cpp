@@ -127,6 +127,30 @@ bool parseQualities(const std::string& text, std::vector<EShadowQuality>& qualit
 	return true;
 }
 
+//! "all", "start" and view numbers, comma-separated.
+bool parseViews(const std::string& text, SBenchOptions& options)
+{
+	bool start = false;
+	bool all = false;
+	std::vector<unsigned> numbers;
+	for (const std::string& part : splitList(text))
+	{
+		unsigned number = 0;
+		if (part == "all")
+			start = all = true;
+		else if (part == "start")
+			start = true;
+		else if (parseUnsigned(part.c_str(), 1, MaxFrames, number))
+			numbers.push_back(number);
+		else
+			return false;
+	}
+	options.startView = start;
+	options.allSavedViews = all;
+	options.savedViews = numbers;
+	return true;
+}
+
 bool parseCases(const std::string& text, unsigned& cases)
 {
 	unsigned parsed = 0;
@@ -162,6 +186,9 @@ void setDefaults(SBenchOptions& options)
 	options.screenshotPath.clear();
 	options.plotPath.clear();
 	options.plotDir.clear();
+	options.startView = true;
+	options.allSavedViews = true;
+	options.savedViews.clear();
 	// The working folder, never the build's source folder: a folder without
 	// data/ is refused when the run starts.
 	options.rootDir = ".";
@@ -244,6 +271,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			if (valid)
 				options.plotDir = value;
 		}
+		else if (option == "--views")
+			valid = value && parseViews(value, options);
 		else if (option == "--root")
 		{
 			valid = value && isDirectory(value);
@@ -319,6 +348,10 @@ void printBenchUsage(std::FILE* out)
 		"                        cost as a band over mode Off (needs the cases modes, peer)\n"
 		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
 		"                        shadow_quality.svg)\n"
+		"  --views LIST          the views of each scene that the quality case, the cost\n"
+		"                        split per view and --compare take: all (the start view and\n"
+		"                        every saved one, the default), start, or saved views by\n"
+		"                        number, e.g. start,2; saved view N of a scene is scene@N\n"
 		"  --root DIR            the folder holding data/ (default: the working directory);\n"
 		"                        the first line names it, with a hash of each shader file\n"
 		"\n"

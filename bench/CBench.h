@@ -55,6 +55,9 @@ public:
 	void writeScreenshot();
 	void measureModes();
 	void measureSplit();
+	//! The cost split of every shipped scene's views, each at its own mode
+	//! and quality (CBenchViews.cpp).
+	void measureViewSplits();
 	void measureAllocations();
 	void measureNodeCounts();
 	void measureReloads();
@@ -108,6 +111,13 @@ private:
 	//! One frame run step by step as the application's frame step runs
 	//! them, the observer told around each step. False once the device stopped.
 	bool runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition = EFC_PROGRAM);
+	// Saved views (CBenchViews.cpp)
+	//! The views of the scene just loaded that the options choose, by
+	//! number (0 the start view), leaving out those that do not load.
+	std::vector<irr::u32> selectViews(const std::string& sceneLabel) const;
+	//! "scene" for the start view, "scene@N" for saved view N.
+	static std::string viewLabel(const std::string& sceneLabel, irr::u32 view);
+
 	//! Frames per round of a case split into rounds.
 	unsigned framesPerRound() const;
 	irr::u32 countShadowMaps() const;

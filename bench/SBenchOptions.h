@@ -57,6 +57,12 @@ struct SBenchOptions
 	std::string plotPath;
 	//! The folder the plots go into as SVG files; empty for none.
 	std::string plotDir;
+	//! The views of each scene that the quality and per-view cost cases
+	//! measure (--views): the start view, every saved view, and saved
+	//! views by number.
+	bool startView;
+	bool allSavedViews;
+	std::vector<unsigned> savedViews;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	//! --compare: the working shader files against a baseline, instead of the cases.

@@ -3,6 +3,8 @@
 // COrbelixShadowPass.cpp, the main draw's materials in COrbelixMainDraw.cpp.
 #include "COrbelixShaders.h"
 
+#include <cmath>
+
 #include "CCascadeSplitNode.h"
 #include "MaterialCutOut.h"
 #include "OrbelixEngine.h"
@@ -38,6 +40,9 @@ const SShadowMapSlot ShadowMapSlots[ESMAP_COUNT] = {
 
 const u32 ShadowMapSides[] = { 16384, 8192, 4096, 2048, 1024, 512 };
 const u32 SmallestShadowMapSide = 512;
+//! How far from 1 the squared length of a normalised single-precision
+//! vector can come out: a few units of its last bit.
+const f64 UnitLengthTolerance = 4.0 / 16777216.0;
 
 const c8* const NearLightCameraName = "__OrbelixShaderLightCamera";
 const c8* const FarLightCameraName = "LightCameraFar";
@@ -499,6 +504,14 @@ void COrbelixShaders::setLightDirection(const core::vector3df& direction)
 	// 1e19 overflows and that of components below about 1e-19 vanishes, and
 	// the vector would come out zero or unscaled.
 	core::vector3d<f64> precise(direction.X, direction.Y, direction.Z);
+	// A direction of unit length already stays bit for bit, so one read
+	// back and set again (a saved view) is the same light; normalising
+	// again could move its last bit.
+	if (std::fabs(precise.getLengthSQ() - 1.0) <= UnitLengthTolerance)
+	{
+		m_vLightDir = direction;
+		return;
+	}
 	precise.normalize();
 	m_vLightDir.set((f32)precise.X, (f32)precise.Y, (f32)precise.Z);
 }
