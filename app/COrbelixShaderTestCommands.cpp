@@ -359,7 +359,7 @@ COrbelixShaderTest::ECommandResult COrbelixShaderTest::commandView(const std::st
 		answer = "view " + std::to_string(index) + " of the views file could not be read";
 		return ECR_ERROR;
 	}
-	answer = "view " + std::to_string(index) + " (" + (index == 0 ? std::string("start view") : getView((u32)index)->name) + ")";
+	answer = std::to_string(index) + " (" + (index == 0 ? std::string("start view") : getView((u32)index)->name) + ")";
 	return ECR_OK;
 }
 
