@@ -7,6 +7,7 @@
 #include "COrbelixShaders.h"
 #include "CRecentStepTimes.h"
 #include "OrbelixEngine.h"
+#include "PanelTexts.h"
 #include "ProcessHeap.h"
 
 using namespace irr;
@@ -60,6 +61,11 @@ COrbelixShaderTest::COrbelixShaderTest(IrrlichtDevice* device, IFrameClock* cloc
 	m_iCaptureItem(NoCapture),
 	m_bCommandFailed(false),
 	m_bQuitCommanded(false),
+	m_sLastCaption(),
+	m_bCaptionShown(false),
+	m_cStartView(),
+	m_uViewIndex(0),
+	m_pCameraAnimator(0),
 	m_pClock(clock ? clock : &m_cSteadyClock)
 {
 	// Maps given up on a quality change go back to the system.
@@ -128,6 +134,7 @@ bool COrbelixShaderTest::run()
 	drawErrorView();
 	m_pGui->drawAll();
 	drawShaderMessages();
+	drawViewNote();
 	drawKeyHelp();
 	steps.endStep(EFS_GUI);
 	finishFrameCommands();
@@ -151,33 +158,58 @@ bool COrbelixShaderTest::run()
 void COrbelixShaderTest::renderLightViews()
 {
 	scene::ICameraSceneNode* active = m_pSmgr->getActiveCamera();
-	m_pShaders->applyLightViewMaterials();
-
-	/* Near light view: the scene as the near light camera sees it. */
-	if (m_pLightViewNear && m_pShaders->getLightCameraNear())
+	const bool nearShown = m_pLightViewNear && m_pShaders->getLightCameraNear() && isLightViewShown(NearLightViewItem);
+	const bool farShown = m_pLightViewFar && m_pShaders->getLightCameraFar() && isLightViewShown(FarLightViewItem);
+	if (nearShown || farShown)
 	{
-		orbelix::engine::setRenderTarget(m_pDrv, m_pLightViewNear, ClearColorDepth, ClearBlack, 1.0f, 0);
-		m_pSmgr->setActiveCamera(m_pShaders->getLightCameraNear());
-		m_pSmgr->drawAll();
+		m_pShaders->applyLightViewMaterials();
+
+		/* Near light view: the scene as the near light camera sees it. */
+		if (nearShown)
+			drawLightView(m_pLightViewNear, m_pShaders->getLightCameraNear());
+
+		/* Far light view. */
+		if (farShown)
+			drawLightView(m_pLightViewFar, m_pShaders->getLightCameraFar());
+
+		m_pShaders->restoreLightViewMaterials();
+		m_pSmgr->setActiveCamera(active);
+	}
+	else
+	{
+		// The views' draw is where the frame animates the scene: the shadow
+		// pass fits the light cameras to the test camera as it moved.
+		m_pSmgr->getRootSceneNode()->OnAnimate(m_pDevice->getTimer()->getTime());
 	}
 
-	/* Far light view. */
-	if (m_pLightViewFar && m_pShaders->getLightCameraFar())
-	{
-		orbelix::engine::setRenderTarget(m_pDrv, m_pLightViewFar, ClearColorDepth, ClearBlack, 1.0f, 0);
-		m_pSmgr->setActiveCamera(m_pShaders->getLightCameraFar());
-		m_pSmgr->drawAll();
-	}
-
-	// Back to the maps on their layers, the viewer and the (now black) frame
-	// buffer. Where the shadow pass follows and clears it, a clear here too
-	// would be a whole window's clear for nothing.
-	m_pShaders->restoreLightViewMaterials();
-	m_pSmgr->setActiveCamera(active);
+	// Back to the (now black) frame buffer. Where the shadow pass follows and
+	// clears it, a clear here too would be a whole window's clear for nothing.
 	const bool clearedByShadowPass = m_pShaders->getLightCameraNear() && m_pShaders->getLightCameraFar()
 			&& m_pShaders->clearsFrameBuffer();
 	const u16 clear = clearedByShadowPass ? static_cast<u16>(orbelix::engine::ECBF_NONE) : ClearColorDepth;
 	orbelix::engine::setRenderTarget(m_pDrv, 0, clear, ClearBlack, 1.0f, 0);
+}
+
+void COrbelixShaderTest::renderLightView(s32 index)
+{
+	const bool nearView = index == NearLightViewItem;
+	video::ITexture* target = nearView ? m_pLightViewNear : m_pLightViewFar;
+	scene::ICameraSceneNode* lightCamera = nearView ? m_pShaders->getLightCameraNear() : m_pShaders->getLightCameraFar();
+	if (!target || !lightCamera)
+		return;
+	scene::ICameraSceneNode* active = m_pSmgr->getActiveCamera();
+	m_pShaders->applyLightViewMaterials();
+	drawLightView(target, lightCamera);
+	m_pShaders->restoreLightViewMaterials();
+	m_pSmgr->setActiveCamera(active);
+	orbelix::engine::setRenderTarget(m_pDrv, 0, orbelix::engine::ECBF_NONE, ClearBlack, 1.0f, 0);
+}
+
+void COrbelixShaderTest::drawLightView(video::ITexture* target, scene::ICameraSceneNode* lightCamera)
+{
+	orbelix::engine::setRenderTarget(m_pDrv, target, ClearColorDepth, ClearBlack, 1.0f, 0);
+	m_pSmgr->setActiveCamera(lightCamera);
+	m_pSmgr->drawAll();
 }
 
 void COrbelixShaderTest::renderScene(IFrameStepObserver& steps)
@@ -203,6 +235,12 @@ void COrbelixShaderTest::showFramerate()
 	// A fixed buffer: the caption changes every frame and needs no heap.
 	wchar_t caption[64];
 	std::swprintf(caption, sizeof(caption) / sizeof(caption[0]), L"Framerate: %d FPS", (int)m_pDrv->getFPS());
+	// The rate changes about once a second: the same text again would only
+	// make the engine lay it out anew (and allocate for it).
+	if (m_bCaptionShown && std::wcscmp(caption, m_sLastCaption) == 0)
+		return;
+	std::wcsncpy(m_sLastCaption, caption, sizeof(m_sLastCaption) / sizeof(m_sLastCaption[0]));
+	m_bCaptionShown = true;
 	m_pDevice->setWindowCaption(caption);
 	if (m_pFramerate)
 	{

@@ -11,6 +11,7 @@
 
 #include "CFileWatcher.h"
 #include "CTuningPanel.h"
+#include "CViewsFile.h"
 #include "IFrameClock.h"
 
 namespace orbelix
@@ -25,6 +26,10 @@ namespace bench
 class CRecentStepTimes;
 class IFrameStepObserver;
 struct SFigures;
+}
+namespace scenenodes
+{
+class CMyCameraAnimator;
 }
 }
 class CErrorView;
@@ -76,6 +81,22 @@ public:
 	//! The frame's cost line (F9) as shown, null while it is off.
 	irr::gui::IGUIStaticText* getFrameCostLine() const;
 
+	// Saved views (COrbelixShaderTestViews.cpp). View 0 is the scene's start
+	// view: its start camera with the light, mode and quality the program
+	// starts with; views 1 and up are the scene's views file's, in order.
+	//! Sets the camera, light, shadow mode and quality as the view holds
+	//! them (F7 steps through the views with it). False, changing nothing,
+	//! for a view that does not exist or did not load.
+	bool recallView(irr::u32 index);
+	//! The start view and the views file's elements, bad ones included.
+	irr::u32 getViewCount() const { return 1 + (irr::u32)m_cViewsFile.getEntries().size(); }
+	//! A view as it is recalled; null if it does not exist or did not load.
+	const SSavedView* getView(irr::u32 index) const;
+	//! The view recalled or saved last; 0 after a scene load.
+	irr::u32 getViewIndex() const { return m_uViewIndex; }
+	//! The scene's views file and what its last read found wrong.
+	const CViewsFile& getViewsFile() const { return m_cViewsFile; }
+
 	//! Called every frame after the GUI is drawn and before endScene, while
 	//! the frame is still in the back buffer (screenshots, pixel tests).
 	void setBeforeEndScene(std::function<void()> hook) { m_cBeforeEndScene = hook; }
@@ -118,6 +139,9 @@ private:
 	void buildPanel();
 	void setUpPreviews();
 	irr::video::ITexture* getPreviewTexture(irr::s32 index) const;
+	//! Whether a preview or the viewer shows the light view of that
+	//! texture-list index (3 near, 7 far) on screen.
+	bool isLightViewShown(irr::s32 index) const;
 	void toggleFramerateLock(irr::gui::IGUIElement* button);
 	void loadSelectedScene();
 	void saveShownPreview();
@@ -125,6 +149,15 @@ private:
 	void applyLightDirection();
 	void choosePreview(irr::s32 index);
 	void refreshPreviews();
+	//! Every image lets go of its texture.
+	void releasePreviews();
+
+	// Mode and quality changes (COrbelixShaderTestMaps.cpp)
+	//! The panel's mode and quality to the shader manager; a side whose maps
+	//! cannot be made is said, and the panel shows the side kept.
+	void changeShadowMaps();
+	//! The line over the 3D view about maps that could not be made; null hides it.
+	void showMapNote(const wchar_t* text);
 
 	// The overlays and their legends (COrbelixShaderTestOverlay.cpp)
 	void buildOverlayLegends();
@@ -169,6 +202,20 @@ private:
 	//! What the frame's steps report to: the cost line's timer, or nothing.
 	orbelix::bench::IFrameStepObserver& frameSteps();
 
+	// Saved views (COrbelixShaderTestViews.cpp)
+	//! At the first load: the light and shadow settings of every start view.
+	void rememberStartSettings();
+	//! After a scene load: its start view and its views file.
+	void loadSavedViews();
+	SSavedView captureView() const;
+	void applyView(const SSavedView& view);
+	//! F6: the view shown becomes the file's last.
+	void saveCurrentView();
+	//! F7 (step 1), Shift+F7 (step -1): the next view that loads.
+	void stepView(irr::s32 step);
+	void showViewNote(const irr::core::stringw& text);
+	void drawViewNote();
+
 	// The list of keys, F1 (COrbelixShaderTestKeyHelp.cpp)
 	void toggleKeyHelp();
 	void drawKeyHelp();
@@ -207,6 +254,10 @@ private:
 
 	// Frame step (COrbelixShaderTest.cpp)
 	void renderLightViews();
+	//! One light view (texture-list index 3 near, 7 far) drawn now, between
+	//! frames too; the active camera and the frame buffer are bound after.
+	void renderLightView(irr::s32 index);
+	void drawLightView(irr::video::ITexture* target, irr::scene::ICameraSceneNode* lightCamera);
 	void renderScene(orbelix::bench::IFrameStepObserver& steps);
 	void showFramerate();
 
@@ -290,6 +341,19 @@ private:
 	std::string m_sCaptureFile;
 	bool m_bCommandFailed;
 	bool m_bQuitCommanded;
+	//! The caption last shown, so an unchanged one is not set again.
+	wchar_t m_sLastCaption[64];
+	bool m_bCaptionShown;
+	//! The scene file loaded last and its saved views.
+	irr::io::path m_sSceneFile;
+	CViewsFile m_cViewsFile;
+	SSavedView m_cStartView;
+	irr::u32 m_uViewIndex;
+	//! The test camera's animator; the camera owns it.
+	orbelix::scenenodes::CMyCameraAnimator* m_pCameraAnimator;
+	//! What F6 and F7 did, over the 3D view until m_cViewNoteEnd.
+	irr::core::stringw m_sViewNote;
+	IFrameClock::time_point m_cViewNoteEnd;
 
 	CSteadyFrameClock m_cSteadyClock;
 	IFrameClock* m_pClock;

@@ -345,10 +345,23 @@ COrbelixShaderTest::ECommandResult COrbelixShaderTest::commandLight(const std::s
 	return ECR_OK;
 }
 
-COrbelixShaderTest::ECommandResult COrbelixShaderTest::commandView(const std::string&, std::string& answer)
+COrbelixShaderTest::ECommandResult COrbelixShaderTest::commandView(const std::string& arguments, std::string& answer)
 {
-	answer = "not available: this build has no saved views";
-	return ECR_ERROR;
+	// 0 is the start view, 1 and up the scene's saved views.
+	s32 index = 0;
+	const s32 last = (s32)getViewCount() - 1;
+	if (!parseInteger(trimmed(arguments), 0, last, index))
+	{
+		answer = "give a view from 0 (the start view) to " + std::to_string(last);
+		return ECR_ERROR;
+	}
+	if (!recallView((u32)index))
+	{
+		answer = "view " + std::to_string(index) + " of the views file could not be read";
+		return ECR_ERROR;
+	}
+	answer = std::to_string(index) + " (" + (index == 0 ? std::string("start view") : getView((u32)index)->name) + ")";
+	return ECR_OK;
 }
 
 COrbelixShaderTest::ECommandResult COrbelixShaderTest::commandCamera(const std::string& arguments, std::string& answer)

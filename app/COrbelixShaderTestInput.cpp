@@ -118,6 +118,15 @@ bool COrbelixShaderTest::routeKey(const SEvent& event)
 		return true;
 	}
 
+	if (event.KeyInput.Key == KEY_F6 || event.KeyInput.Key == KEY_F7)
+	{
+		if (event.KeyInput.PressedDown && event.KeyInput.Key == KEY_F6)
+			saveCurrentView();
+		else if (event.KeyInput.PressedDown)
+			stepView(event.KeyInput.Shift ? -1 : 1);
+		return true;
+	}
+
 	if (routeMeasureKey(event))
 		return true;
 	const s32 overlay = overlayOfKey(event.KeyInput.Key);

@@ -64,8 +64,8 @@ const c8* const PreviewNames[] =
 	"shadow_rttf", "shadow_rttf2", "shadow_rttf3", "lightviewFar"
 };
 const s32 PreviewCount = sizeof(PreviewNames) / sizeof(PreviewNames[0]);
-const s32 NearLightViewPreview = 3;
-const s32 FarLightViewPreview = 7;
+const s32 NearLightViewPreview = NearLightViewItem;
+const s32 FarLightViewPreview = FarLightViewItem;
 
 const wchar_t* const ShadowQualityItems[] =
 {
@@ -217,6 +217,17 @@ void addSceneItems(io::IFileSystem* fs, gui::IGUIComboBox* sceneList)
 	fs->changeWorkingDirectoryTo(previous);
 }
 
+//! Drawn on screen: the element and every element above it visible.
+bool isOnScreen(const gui::IGUIElement* element)
+{
+	for (; element; element = element->getParent())
+	{
+		if (!element->isVisible())
+			return false;
+	}
+	return true;
+}
+
 void showOnlyPreview(gui::IGUIEnvironment* gui, s32 index)
 {
 	for (s32 k = 0; k < PreviewCount; ++k)
@@ -335,6 +346,20 @@ void COrbelixShaderTest::setUpPreviews()
 	}
 }
 
+// A light view is drawn only for the preview or the viewer that shows it;
+// the list's index is the one getPreviewTexture takes.
+bool COrbelixShaderTest::isLightViewShown(s32 index) const
+{
+	const s32 previewIndex = index == NearLightViewPreview ? NearLightViewPreview : FarLightViewPreview;
+	const gui::IGUIElement* preview = findPanelElement<gui::IGUIElement>(m_pGui, PreviewNames[previewIndex], gui::EGUIET_IMAGE);
+	if (preview && isOnScreen(preview))
+		return true;
+	const bool viewerOnNear = m_iViewerItem == NearLightViewPreview;
+	const bool viewerOnFar = m_iViewerItem < 0 || m_iViewerItem >= FarLightViewPreview;
+	return m_pShadowMapView && isOnScreen(m_pShadowMapView)
+			&& (previewIndex == NearLightViewPreview ? viewerOnNear : viewerOnFar);
+}
+
 video::ITexture* COrbelixShaderTest::getPreviewTexture(s32 index) const
 {
 	using namespace orbelix::shaders;
@@ -395,9 +420,7 @@ bool COrbelixShaderTest::OnEvent(const SEvent& event)
 				m_iShadowQuality = selected;
 			else
 				m_iRenderShadows = selected;
-			m_pShaders->setShadowMode((orbelix::shaders::EShadowMode)m_iRenderShadows,
-					(orbelix::shaders::EShadowQuality)m_iShadowQuality);
-			refreshPreviews();
+			changeShadowMaps();
 		}
 		else if (name == "shadowmap")
 			choosePreview(selected);
@@ -436,6 +459,10 @@ void COrbelixShaderTest::saveShownPreview()
 		}
 	}
 	video::ITexture* texture = shown ? shown->getImage() : 0;
+	// A light view is drawn only while it is on screen: the saved one is
+	// drawn now, from the light camera as the last shadow pass fitted it.
+	if (texture && (shownItem == NearLightViewPreview || shownItem == FarLightViewPreview))
+		renderLightView(shownItem);
 	if (!texture || !saveTextureFile(m_pDrv, texture, SavedTextureFile))
 		return;
 
@@ -492,4 +519,16 @@ void COrbelixShaderTest::refreshPreviews()
 	}
 	if (m_pShadowMapView)
 		m_pShadowMapView->setImage(getPreviewTexture(m_iViewerItem));
+}
+
+void COrbelixShaderTest::releasePreviews()
+{
+	for (s32 k = 0; k < PreviewCount; ++k)
+	{
+		gui::IGUIImage* preview = findPanelElement<gui::IGUIImage>(m_pGui, PreviewNames[k], gui::EGUIET_IMAGE);
+		if (preview)
+			preview->setImage(0);
+	}
+	if (m_pShadowMapView)
+		m_pShadowMapView->setImage(0);
 }

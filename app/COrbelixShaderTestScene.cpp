@@ -31,6 +31,9 @@ void COrbelixShaderTest::loadInitialScene()
 	adjustNodeMaterials(m_pShaders, m_pSmgr->getRootSceneNode());
 	m_pShaders->initLightCameras();
 	createCamera();
+	m_sSceneFile = DefaultScene;
+	rememberStartSettings();
+	loadSavedViews();
 }
 
 void COrbelixShaderTest::reloadScene(const io::path& fileName)
@@ -44,6 +47,8 @@ void COrbelixShaderTest::reloadScene(const io::path& fileName)
 	m_pShaders->renderShadowMaps();
 	createCamera();
 	refreshPreviews();
+	m_sSceneFile = fileName;
+	loadSavedViews();
 }
 
 void COrbelixShaderTest::adjustNodeMaterials(COrbelixShaders* shaders, scene::ISceneNode* node)
@@ -106,6 +111,7 @@ void COrbelixShaderTest::createCamera()
 	animator->animateNode(m_pCamera, 0);
 	animator->setViewAngles(-23.0f, 308.5f);
 	animator->setHomeView();
+	m_pCameraAnimator = animator;
 	animator->drop();
 
 	m_pSmgr->setActiveCamera(m_pCamera);

@@ -1,12 +1,16 @@
 #include "GuiHelpers.h"
 
+#include <cstring>
+
 using namespace irr;
 
 gui::IGUIElement* findGuiElement(const c8* name, gui::EGUI_ELEMENT_TYPE type, gui::IGUIElement* root)
 {
 	if (!root || !name)
 		return 0;
-	if (root->getType() == type && core::stringc(root->getName()) == name)
+	// Compared in place: a string made for it would cost an allocation per
+	// element of the type on every lookup.
+	if (root->getType() == type && std::strcmp(root->getName(), name) == 0)
 		return root;
 
 	const core::list<gui::IGUIElement*>& children = root->getChildren();

@@ -16,5 +16,8 @@ const SKeyHelp KeyHelp[] =
 	{ "F2", "cascade overlay on or off" },
 	{ "F3", "texel-density overlay on or off" },
 	{ "F5", "build every shader program again from its file" },
+	{ "F6", "save the view into the scene's views file" },
+	{ "F7 / Shift+F7", "next / previous saved view" },
+	{ "F8", "tuning panel of the marked shader constants" },
 };
 const irr::u32 KeyHelpCount = sizeof(KeyHelp) / sizeof(KeyHelp[0]);

@@ -12,5 +12,8 @@ extern const irr::u32 ShadowModeItemCount;
 //! The "shadowmap" items, indexed by preview (texture-list index).
 extern const wchar_t* const PreviewItems[];
 extern const irr::u32 PreviewItemCount;
+//! The light views' texture-list indexes.
+const irr::s32 NearLightViewItem = 3;
+const irr::s32 FarLightViewItem = 7;
 
 #endif

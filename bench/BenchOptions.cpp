@@ -128,6 +128,30 @@ bool parseQualities(const std::string& text, std::vector<EShadowQuality>& qualit
 	return true;
 }
 
+//! "all", "start" and view numbers, comma-separated.
+bool parseViews(const std::string& text, SBenchOptions& options)
+{
+	bool start = false;
+	bool all = false;
+	std::vector<unsigned> numbers;
+	for (const std::string& part : splitList(text))
+	{
+		unsigned number = 0;
+		if (part == "all")
+			start = all = true;
+		else if (part == "start")
+			start = true;
+		else if (parseUnsigned(part.c_str(), 1, MaxFrames, number))
+			numbers.push_back(number);
+		else
+			return false;
+	}
+	options.startView = start;
+	options.allSavedViews = all;
+	options.savedViews = numbers;
+	return true;
+}
+
 bool parseCases(const std::string& text, unsigned& cases)
 {
 	unsigned parsed = 0;
@@ -163,6 +187,9 @@ void setDefaults(SBenchOptions& options)
 	options.screenshotPath.clear();
 	options.plotPath.clear();
 	options.plotDir.clear();
+	options.startView = true;
+	options.allSavedViews = true;
+	options.savedViews.clear();
 	// The working folder, never the build's source folder: a folder without
 	// data/ is refused when the run starts.
 	options.rootDir = ".";
@@ -245,6 +272,8 @@ bool parseBenchOptions(int argc, char** argv, SBenchOptions& options, std::strin
 			if (valid)
 				options.plotDir = value;
 		}
+		else if (option == "--views")
+			valid = value && parseViews(value, options);
 		else if (option == "--root")
 		{
 			valid = value && isDirectory(value);
@@ -316,28 +345,31 @@ void printBenchUsage(std::FILE* out)
 		"  --screenshot PATH     write one back-buffer frame of the default scene in\n"
 		"                        mode Transparent Color as PNG (with --cases none: only that)\n"
 		"  --plot FILE           write the mode table as an SVG plot: frame CPU time against\n"
-		"                        map side per mode, the floors dashed, the stencil volumes'\n"
+		"                        map side per mode, the limits dashed, the stencil volumes'\n"
 		"                        cost as a band over mode Off (needs the cases modes, peer)\n"
 		"  --plots DIR           write the plots of the cases run as SVG into DIR (quality:\n"
 		"                        shadow_quality.svg)\n"
+		"  --views LIST          the views of each scene that the quality case, the cost\n"
+		"                        split per view and --compare take: all (the start view and\n"
+		"                        every saved one, the default), start, or saved views by\n"
+		"                        number, e.g. start,2; saved view N of a scene is scene@N\n"
 		"  --root DIR            the folder holding data/ (default: the working directory);\n"
 		"                        the first line names it, with a hash of each shader file\n"
 		"\n"
-		"Floors (mode table): the cheapest correct version of each step of the frame, measured\n"
-		"in the same run with the same casters, light cameras and map side:\n"
-		"  each shadow map              a clear of what its casters cover (as the shadow pass\n"
-		"                               marked it; the whole map from the break-even share on)\n"
-		"                               and a packed fill of its casters (one colour written per\n"
-		"                               pixel, fixed-function; texture and alpha test only for\n"
-		"                               cut-out casters): every map holds colour or packed depth\n"
-		"  main view                    the scene drawn on the same frame, right after its main\n"
-		"                               draw, with the scene programs' early exit at its best:\n"
-		"                               the four corner taps of each 3 x 3 filter only, split\n"
-		"                               across the cascades as the main draw is\n"
-		"  light views, panel, events, swap, caption: as they are\n"
-		"\"frame / floors\" is the frame with each step timed alone (GPU finished before and\n"
-		"after, as the floors are) over the sum of its floors. \"depth-only\" takes depth-only\n"
-		"fills with whole depth clears for the depth maps instead: a bound no map can reach.\n"
+		"Limits (mode table): what each pass must cost at the fill rates measured on this\n"
+		"machine in the same run, by probes of their own apart from the draw path (whole and\n"
+		"scissored clears, depth-only and packed fills of a target of the map side, lit screen\n"
+		"passes with k texture lookups):\n"
+		"  each shadow map              the cheaper of a whole and a scissored clear of what its\n"
+		"                               casters mark, and a packed fill of the samples they\n"
+		"                               write (counted in the program's own pass)\n"
+		"  main view                    the user's scene programs (data/shaders, the main draw's\n"
+		"                               defines, rebuilt as the files change) once on each\n"
+		"                               covered pixel: drawn on the frame after its main draw\n"
+		"                               with the depth test on equal\n"
+		"  light views not on screen 0; events, begin scene, panel, swap, caption: none\n"
+		"\"CPU / limit\" is the frame with each step timed alone (GPU finished before and after)\n"
+		"over the sum of its passes' limits. A side whose maps cannot be made shows n/a.\n"
 		"The peer: the engine's stencil shadow volumes on the same meshes, in the same window,\n"
 		"scene, camera and light, both frames without panel and light views, rounds\n"
 		"alternating; the shadows' own cost is (mode - Off) / (volumes - no volumes).\n"

@@ -32,12 +32,12 @@ enum EFrameComposition
 };
 
 //! One map side of the mode table as the plot shows it: CPU milliseconds of
-//! the frame (its steps timed alone) and of its floors, indexed by EShadowMode.
+//! the frame (its steps timed alone) and of its limit, indexed by EShadowMode.
 struct SModePlotColumn
 {
 	double side;
 	double frameCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
-	double floorsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
+	double limitsCpuMs[shaders::ESM_TRANSPARENT_COLOR + 1];
 };
 
 class CBench
@@ -55,10 +55,15 @@ public:
 	void writeScreenshot();
 	void measureModes();
 	void measureSplit();
+	//! The cost split of every shipped scene's views, each at its own mode
+	//! and quality (CBenchViews.cpp).
+	void measureViewSplits();
 	void measureAllocations();
 	void measureNodeCounts();
 	void measureReloads();
 	void measureMemory();
+	//! With 16384 in the mode table: memory over a switch 8192 -> 16384.
+	void measureLargestSwitch();
 	void measureViewer();
 	void measurePacing();
 	//! Shadow quality figures against ray-traced shadows (quality/CBenchQuality.cpp).
@@ -108,6 +113,13 @@ private:
 	//! One frame, the observer told around each step: the application's
 	//! own frame step, or the scene's steps alone. False once the device stopped.
 	bool runSteppedFrame(IFrameStepObserver& observer, EFrameComposition composition = EFC_PROGRAM);
+	// Saved views (CBenchViews.cpp)
+	//! The views of the scene just loaded that the options choose, by
+	//! number (0 the start view), leaving out those that do not load.
+	std::vector<irr::u32> selectViews(const std::string& sceneLabel) const;
+	//! "scene" for the start view, "scene@N" for saved view N.
+	static std::string viewLabel(const std::string& sceneLabel, irr::u32 view);
+
 	//! Frames per round of a case split into rounds.
 	unsigned framesPerRound() const;
 	irr::u32 countShadowMaps() const;

@@ -1,4 +1,4 @@
-// Frame times: the screenshot, the mode table against the floors, the cost
+// Frame times: the screenshot, the mode table against the limits, the cost
 // split of a frame and the growth with the number of nodes.
 #include "CBench.h"
 
@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <functional>
 
-#include "CFloorPasses.h"
 #include "OrbelixEngine.h"
-#include "floor_view/CFloorView.h"
+#include "PanelTexts.h"
+#include "limits/CLimitProbes.h"
+#include "limits/CMainViewLimit.h"
+#include "limits/CMapSampleCounter.h"
 #include "COrbelixShaderTest.h"
 #include "CStepTimer.h"
 #include "CTable.h"
@@ -44,54 +46,33 @@ const EShadowQuality GoalQuality = shaders::ESQ_LOMID;
 const EShadowQuality SmallerQuality = shaders::ESQ_LOW;
 const EShadowQuality LargerQuality = shaders::ESQ_HIMID;
 
-//! The floor passes measured at each map side. The packed fills are the
-//! maps' floors, each clearing what its map's casters cover; the
-//! depth-only fills are what no map of the program can be (it packs depth
-//! into colour), kept for comparison.
-enum EFloorPass
+//! The maps each mode draws, per cascade; index: EShadowMap.
+bool drawsMap(EShadowMode mode, int map)
 {
-	EFP_CLEAR_COLOUR = 0,
-	EFP_CLEAR_DEPTH,
-	EFP_DEPTH_OPAQUE_NEAR,
-	EFP_DEPTH_OPAQUE_FAR,
-	EFP_DEPTH_ALPHA_NEAR,
-	EFP_DEPTH_ALPHA_FAR,
-	EFP_PACKED_SOLID_NEAR,
-	EFP_PACKED_SOLID_FAR,
-	EFP_PACKED_TRANS_NEAR,
-	EFP_PACKED_TRANS_FAR,
-	EFP_PACKED_COLOUR_NEAR,
-	EFP_PACKED_COLOUR_FAR,
-	EFP_SCISSORED_LOW,
-	EFP_SCISSORED_HIGH,
-	EFP_COUNT
-};
+	const int kind = map % 3; // solid, transparent, transparent colour
+	return mode >= shaders::ESM_SOLID + kind;
+}
 
-//! Shares of the map the two scissored clears cover: the line through them
-//! meets the whole clear's cost at the break-even share.
-const double ScissoredShares[2] = { 0.25, 0.5 };
-
-const char* const FloorPassNames[EFP_COUNT] = {
-	"clear, colour and depth", "clear, depth only",
-	"depth-only fill, opaque casters, near", "depth-only fill, opaque casters, far",
-	"depth-only fill, cut-out casters, near", "depth-only fill, cut-out casters, far",
-	"packed fill, solid map's region, opaque casters, near", "packed fill, solid map's region, opaque casters, far",
-	"packed fill, transparent map's region, cut-out casters, near",
-	"packed fill, transparent map's region, cut-out casters, far",
-	"packed fill, colour map's region, cut-out casters, near", "packed fill, colour map's region, cut-out casters, far",
-	"scissored clear, colour and depth, 25 % of the map", "scissored clear, colour and depth, 50 % of the map"
+const char* const MapNames[shaders::ESMAP_COUNT] = {
+	"near solid", "near transparent", "near transparent colour", "far solid", "far transparent", "far transparent colour"
 };
 
 //! Everything measured at one quality.
 struct SQualityRun
 {
 	EShadowQuality quality;
+	//! The maps of this side could be made; false: every figure is n/a.
+	bool made;
 	u32 maps[ModeCount];
 	CTimeSeries frames[ModeCount];
 	CStepTimer steps[ModeCount];
-	//! The main view's floor, drawn in the stepped frames right after their main draw.
-	CTimeSeries mainViewFloors[ModeCount];
-	CTimeSeries floors[EFP_COUNT];
+	//! The main view's limit, drawn in the stepped frames right after their main draw.
+	CTimeSeries mainViewLimits[ModeCount];
+	CTimeSeries probes[ELP_COUNT];
+	//! Per mode and map: the samples its casters wrote and the share of the
+	//! map its casters' marked footprint covers, in one pass.
+	double samples[ModeCount][shaders::ESMAP_COUNT];
+	double footprintShares[ModeCount][shaders::ESMAP_COUNT];
 };
 
 const char* modeLabel(EShadowMode mode)
@@ -115,50 +96,71 @@ std::string wallAndCpu(const SPassTime& time)
 	return CTable::number(time.wallMs, 2) + " / " + CTable::number(time.cpuMs, 1);
 }
 
-//! The two cascades' floors of one map: near and far.
-SPassTime cascadePair(const SQualityRun& run, EFloorPass near)
+SPassTime noTime()
 {
-	return run.floors[near].median() + run.floors[near + 1].median();
+	SPassTime none = { 0.0, 0.0 };
+	return none;
 }
 
-//! The sum of the floors of a mode's frame, each step timed alone as the
-//! frame's own steps are: the steps other than the shadow maps and the main
-//! draw as measured; the main view's floor (mode Off: its main draw, which
-//! looks nothing up); and per cascade a fill for each map the mode draws,
-//! packed, or with depthOnly depth-only for the depth maps.
-SPassTime sumOfFloors(const SQualityRun& run, int modeIndex, bool depthOnly)
+SPassTime atLeastNothing(const SPassTime& time)
 {
-	const EShadowMode mode = ModesMeasured[modeIndex];
-	const CStepTimer& steps = run.steps[modeIndex];
-	SPassTime sum = steps.sumOfMedians(false) - steps.medianOf(EFS_MAIN_DRAW);
-	sum = sum + (mode == shaders::ESM_OFF ? steps.medianOf(EFS_MAIN_DRAW) : run.mainViewFloors[modeIndex].median());
-	if (mode >= shaders::ESM_SOLID)
-		sum = sum + cascadePair(run, depthOnly ? EFP_DEPTH_OPAQUE_NEAR : EFP_PACKED_SOLID_NEAR);
-	if (mode >= shaders::ESM_SOLID_TRANSPARENT)
-		sum = sum + cascadePair(run, depthOnly ? EFP_DEPTH_ALPHA_NEAR : EFP_PACKED_TRANS_NEAR);
-	if (mode >= shaders::ESM_TRANSPARENT_COLOR)
-		sum = sum + cascadePair(run, EFP_PACKED_COLOUR_NEAR);
+	SPassTime clamped = { std::max(time.wallMs, 0.0), std::max(time.cpuMs, 0.0) };
+	return clamped;
+}
+
+//! The cheapest clear of that share of the map on this machine: the whole
+//! target's clear, or a scissored one on the line through the two measured
+//! shares, whichever costs less CPU time.
+SPassTime clearLimit(const SQualityRun& run, double share)
+{
+	if (share <= 0.0)
+		return noTime();
+	const SPassTime whole = run.probes[ELP_CLEAR].median();
+	const SPassTime low = run.probes[ELP_SCISSORED_LOW].median();
+	const SPassTime high = run.probes[ELP_SCISSORED_HIGH].median();
+	const double lowShare = CLimitProbes::getScissoredShare(ELP_SCISSORED_LOW);
+	const double highShare = CLimitProbes::getScissoredShare(ELP_SCISSORED_HIGH);
+	const SPassTime scissored = atLeastNothing(low + (high - low) * ((share - lowShare) / (highShare - lowShare)));
+	return scissored.cpuMs < whole.cpuMs ? scissored : whole;
+}
+
+//! The packed fill of one pixel: the packed probe less its clear, over the target's pixels.
+SPassTime packedFillPerPixel(const SQualityRun& run)
+{
+	const double side = shaders::COrbelixShaders::getShadowMapSize(run.quality);
+	return atLeastNothing(run.probes[ELP_PACKED_FILL].median() - run.probes[ELP_CLEAR].median()) * (1.0 / (side * side));
+}
+
+//! A map pass's limit: a clear of what its casters mark, and a packed fill
+//! of the samples they write.
+SPassTime mapLimit(const SQualityRun& run, int modeIndex, int map)
+{
+	if (!drawsMap(ModesMeasured[modeIndex], map))
+		return noTime();
+	return clearLimit(run, run.footprintShares[modeIndex][map])
+			+ packedFillPerPixel(run) * run.samples[modeIndex][map];
+}
+
+SPassTime shadowMapsLimit(const SQualityRun& run, int modeIndex)
+{
+	SPassTime sum = noTime();
+	for (int map = 0; map < shaders::ESMAP_COUNT; ++map)
+		sum = sum + mapLimit(run, modeIndex, map);
 	return sum;
 }
 
-//! The frame as its floors are timed: the sum of its steps' medians.
+//! The frame's limit: its map passes' and its main view's. The light views
+//! are not on screen in the panel as the benchmark leaves it: limit 0; the
+//! other steps (events, begin scene, panel, swap, caption) have none.
+SPassTime frameLimit(const SQualityRun& run, int modeIndex)
+{
+	return shadowMapsLimit(run, modeIndex) + run.mainViewLimits[modeIndex].median();
+}
+
+//! The frame as its limits are compared with it: the sum of its steps' medians.
 SPassTime steppedFrame(const SQualityRun& run, int modeIndex)
 {
 	return run.steps[modeIndex].sumOfMedians(true);
-}
-
-//! The share of the map at which a scissored colour and depth clear costs
-//! the CPU time of a whole one, on the line through the two measured
-//! shares; -1 where the line does not rise.
-double scissoredBreakEven(const SQualityRun& run)
-{
-	const double low = run.floors[EFP_SCISSORED_LOW].median().cpuMs;
-	const double high = run.floors[EFP_SCISSORED_HIGH].median().cpuMs;
-	const double whole = run.floors[EFP_CLEAR_COLOUR].median().cpuMs;
-	const double perShare = (high - low) / (ScissoredShares[1] - ScissoredShares[0]);
-	if (perShare <= 0.0)
-		return -1.0;
-	return ScissoredShares[0] + (whole - low) / perShare;
 }
 
 int modeIndexOf(EShadowMode mode)
@@ -171,92 +173,25 @@ int modeIndexOf(EShadowMode mode)
 	return 0;
 }
 
-//! Each floor pass once, each timed on its own.
-void sampleFloorPasses(CFloorPasses& floors, s32 side, const shaders::COrbelixShaders* shaders, CTimeSeries* samples)
+//! Samples and footprints of each map in one untimed frame of this mode.
+void countMapSamples(const std::function<void()>& runFrame, shaders::COrbelixShaders* shaders, SQualityRun& run,
+		int modeIndex)
 {
-	scene::ICameraSceneNode* nearCamera = shaders->getLightCameraNear();
-	scene::ICameraSceneNode* farCamera = shaders->getLightCameraFar();
-	CStopwatch watch;
-	auto timed = [&](EFloorPass pass, const std::function<void()>& draw) {
-		finishGpu();
-		watch.restart();
-		draw();
-		samples[pass].add(watch.elapsed());
-	};
-	timed(EFP_CLEAR_COLOUR, [&]() { floors.clear(true); });
-	timed(EFP_CLEAR_DEPTH, [&]() { floors.clear(false); });
-	timed(EFP_DEPTH_OPAQUE_NEAR, [&]() { floors.fillDepthOnly(nearCamera, ECK_OPAQUE); });
-	timed(EFP_DEPTH_OPAQUE_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_OPAQUE); });
-	timed(EFP_DEPTH_ALPHA_NEAR, [&]() { floors.fillDepthOnly(nearCamera, ECK_ALPHA_CHANNEL); });
-	timed(EFP_DEPTH_ALPHA_FAR, [&]() { floors.fillDepthOnly(farCamera, ECK_ALPHA_CHANNEL); });
-	// Each map's floor clears what its casters covered in the last pass.
-	struct SPacked { EFloorPass pass; shaders::EShadowMap map; ECasterKind kind; };
-	const SPacked packed[] = {
-		{ EFP_PACKED_SOLID_NEAR, shaders::ESMAP_NEAR_SOLID, ECK_OPAQUE },
-		{ EFP_PACKED_SOLID_FAR, shaders::ESMAP_FAR_SOLID, ECK_OPAQUE },
-		{ EFP_PACKED_TRANS_NEAR, shaders::ESMAP_NEAR_TRANSPARENT, ECK_ALPHA_CHANNEL },
-		{ EFP_PACKED_TRANS_FAR, shaders::ESMAP_FAR_TRANSPARENT, ECK_ALPHA_CHANNEL },
-		{ EFP_PACKED_COLOUR_NEAR, shaders::ESMAP_NEAR_TCOLOR, ECK_ALPHA_CHANNEL },
-		{ EFP_PACKED_COLOUR_FAR, shaders::ESMAP_FAR_TCOLOR, ECK_ALPHA_CHANNEL },
-	};
-	for (const SPacked& fill : packed)
+	CMapSampleCounter counter;
+	shaders->setMapObserver(&counter);
+	runFrame();
+	shaders->setMapObserver(0);
+	const double side = shaders::COrbelixShaders::getShadowMapSize(run.quality);
+	for (int map = 0; map < shaders::ESMAP_COUNT; ++map)
 	{
-		scene::ICameraSceneNode* camera = fill.map < shaders::ESMAP_FAR_SOLID ? nearCamera : farCamera;
-		const core::recti region = shaders->getMarkedRegion(fill.map);
-		timed(fill.pass, [&]() { floors.fillPackedColour(camera, fill.kind, region); });
+		const shaders::EShadowMap slot = static_cast<shaders::EShadowMap>(map);
+		const bool drawn = drawsMap(ModesMeasured[modeIndex], map);
+		const core::recti marked = shaders->getMarkedRegion(slot);
+		run.samples[modeIndex][map] = drawn ? counter.getSamples(slot) : 0.0;
+		run.footprintShares[modeIndex][map] = drawn && marked.getWidth() > 0 && marked.getHeight() > 0
+				? static_cast<double>(marked.getWidth()) * marked.getHeight() / (side * side) : 0.0;
 	}
-	for (int i = 0; i < 2; ++i)
-	{
-		const s32 rows = static_cast<s32>(side * ScissoredShares[i]);
-		timed(static_cast<EFloorPass>(EFP_SCISSORED_LOW + i), [&]() { floors.clearRegion(core::recti(0, 0, side, rows)); });
-	}
-	floors.endPasses();
 }
-
-//! Times a frame's steps and, right after its main draw, on the same frame,
-//! the main view's floor: the frame buffer cleared (untimed), then the
-//! floor's draw, finished before and after as each step is.
-class CFloorFrameObserver : public IFrameStepObserver
-{
-public:
-	CFloorFrameObserver(CStepTimer& steps, CFloorView* view, scene::ISceneManager* smgr, EShadowMode mode,
-			CTimeSeries& floorSamples) :
-		m_rSteps(steps), m_pView(view), m_pSmgr(smgr), m_eMode(mode), m_rFloorSamples(floorSamples), m_bWarm(false) {}
-	virtual void beginStep(EFrameStep step) { m_rSteps.beginStep(step); }
-	virtual void endStep(EFrameStep step)
-	{
-		m_rSteps.endStep(step);
-		if (step != EFS_MAIN_DRAW || !m_pView || m_eMode == shaders::ESM_OFF)
-			return;
-		clearFrameBuffer();
-		// Once untimed, as the frames warm up before they are timed: the
-		// driver compiles a program's code when it first draws with it.
-		if (!m_bWarm)
-		{
-			m_pView->drawScene(m_pSmgr, m_eMode);
-			clearFrameBuffer();
-			m_bWarm = true;
-		}
-		finishGpu();
-		CStopwatch watch;
-		m_pView->drawScene(m_pSmgr, m_eMode);
-		m_rFloorSamples.add(watch.elapsed());
-	}
-
-private:
-	void clearFrameBuffer()
-	{
-		engine::setRenderTarget(m_pSmgr->getVideoDriver(), 0, engine::ECBF_COLOR | engine::ECBF_DEPTH,
-				video::SColor(255, 0, 0, 0), 1.0f, 0);
-	}
-
-	CStepTimer& m_rSteps;
-	CFloorView* m_pView;            // the caller's; null: no floor drawn
-	scene::ISceneManager* m_pSmgr;  // the device's
-	EShadowMode m_eMode;
-	CTimeSeries& m_rFloorSamples;
-	bool m_bWarm;
-};
 
 //! Writes the back buffer once, just before the swap.
 class CScreenshotObserver : public IFrameStepObserver
@@ -297,7 +232,7 @@ void CBench::writeScreenshot()
 void CBench::measureModes()
 {
 	const bool peakResets = resetPeakMemory();
-	CTable memory("Peak memory per quality (all four modes and the floors drawn; VmHWM reset before each quality)");
+	CTable memory("Peak memory per quality (all four modes and the limit probes drawn; VmHWM reset before each quality)");
 	memory.addColumn("quality", true);
 	memory.addColumn("maps", true);
 	memory.addColumn("peak MiB", true);
@@ -313,54 +248,56 @@ void CBench::measureModes()
 	}
 
 	shaders::COrbelixShaders* shaders = m_pApplication->getShaders();
-	// The engine's material renderers hold references of their own.
-	CFloorView* floorView = new CFloorView(m_pDevice->getVideoDriver(), shaders);
-	const bool floorViewMade = floorView->createPrograms(m_pDevice->getFileSystem());
+	CLimitProbes probes(m_pDevice->getVideoDriver(), BenchWindowSize);
 	std::vector<SQualityRun> runs(qualities.size());
-	u32 casters[2] = { 0, 0 };
 	for (std::size_t q = 0; q < qualities.size(); ++q)
 	{
 		SQualityRun& run = runs[q];
 		run.quality = qualities[q];
 		resetPeakMemory();
 		selectShadowQuality(run.quality);
-		CFloorPasses floors(m_pDevice->getVideoDriver(), shaders);
-		const bool floorsMade = floors.setSide(shaders::COrbelixShaders::getShadowMapSize(run.quality));
-		casters[ECK_OPAQUE] = floors.countCasters(ECK_OPAQUE);
-		casters[ECK_ALPHA_CHANNEL] = floors.countCasters(ECK_ALPHA_CHANNEL);
+		selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
+		// A side whose maps cannot be made keeps the side before it: none of
+		// its figures would be its own.
+		run.made = shaders->getShadowQuality() == run.quality && countShadowMaps() == shaders::ESMAP_COUNT;
+		if (!run.made)
+		{
+			progress(qualityLabel(run.quality) + " maps could not be made: its figures are n/a");
+			memory.addRow({ qualityLabel(run.quality), "0", "n/a", "n/a" });
+			continue;
+		}
+		const bool probesMade = probes.setSide(shaders::COrbelixShaders::getShadowMapSize(run.quality));
 
-		// Rounds alternate the modes and the floors, so a change of the
+		// Rounds alternate the modes and the probes, so a change of the
 		// machine's load falls on all of them alike.
 		for (unsigned round = 0; round < m_cOptions.rounds; ++round)
 		{
-			progress("frame time and floors, " + qualityLabel(run.quality) + " maps, round "
+			progress("frame time and limits, " + qualityLabel(run.quality) + " maps, round "
 					+ std::to_string(round + 1) + " of " + std::to_string(m_cOptions.rounds));
 			for (int m = 0; m < ModeCount; ++m)
 			{
 				selectShadowMode(ModesMeasured[m]);
 				run.maps[m] = countShadowMaps();
 				runFrames(m_cOptions.warmupFrames);
+				if (round == 0)
+					countMapSamples([this]() { runFrames(1); }, shaders, run, m);
 				sampleFrames(framesPerRound(), run.frames[m]);
-				CFloorFrameObserver observer(run.steps[m], floorViewMade ? floorView : 0, m_pDevice->getSceneManager(),
-						ModesMeasured[m], run.mainViewFloors[m]);
+				CMainViewLimit observer(run.steps[m], m_pDevice->getSceneManager(), shaders, run.mainViewLimits[m]);
 				for (unsigned i = 0; i < framesPerRound(); ++i)
 					runSteppedFrame(observer);
 			}
-			// The light cameras stand as the last shadow pass fitted them.
-			for (unsigned i = 0; floorsMade && i < framesPerRound(); ++i)
-				sampleFloorPasses(floors, static_cast<s32>(shaders::COrbelixShaders::getShadowMapSize(run.quality)),
-						shaders, run.floors);
+			for (unsigned i = 0; probesMade && i < framesPerRound(); ++i)
+				probes.sample(run.probes);
 		}
 		const SProcessMemory usage = readProcessMemory();
 		memory.addRow({ qualityLabel(run.quality), std::to_string(run.maps[0]),
 				CTable::number(toMiB(usage.peakKiB), 1), CTable::number(toMiB(usage.residentKiB), 1) });
 	}
-	memory.addNote("Each quality holds its maps in RAM: llvmpipe keeps textures in system memory. The floors");
-	memory.addNote("add one target of the map side.");
+	memory.addNote("Each quality holds its maps in RAM: llvmpipe keeps textures in system memory. The probes");
+	memory.addNote("add one target of the map side. n/a: the maps of that side could not be made.");
 	memory.print(stdout);
-	floorView->drop();
 
-	CTable table("Frame time per shadow mode and quality against its floors (default scene, 1024x768, unpaced)");
+	CTable table("Frame time per shadow mode and quality against its limit (default scene, 1024x768, unpaced)");
 	table.addColumn("quality", true);
 	table.addColumn("mode", false);
 	table.addColumn("maps held", true);
@@ -369,13 +306,18 @@ void CBench::measureModes()
 	table.addColumn("fps", true);
 	table.addColumn("x Off", true);
 	table.addColumn("stepped ms / CPU", true);
-	table.addColumn("floors ms / CPU", true);
-	table.addColumn("frame / floors", true);
-	table.addColumn("CPU / floors", true);
-	table.addColumn("CPU / depth-only", true);
+	table.addColumn("limit ms / CPU", true);
+	table.addColumn("CPU / limit", true);
 	m_aModePlot.clear();
 	for (const SQualityRun& run : runs)
 	{
+		if (!run.made)
+		{
+			for (int m = 0; m < ModeCount; ++m)
+				table.addRow({ qualityLabel(run.quality), modeLabel(ModesMeasured[m]), "0", "n/a", "n/a", "n/a", "n/a",
+						"n/a", "n/a", "n/a" });
+			continue;
+		}
 		const SPassTime off = run.frames[modeIndexOf(shaders::ESM_OFF)].median();
 		SModePlotColumn column;
 		column.side = shaders::COrbelixShaders::getShadowMapSize(run.quality);
@@ -383,20 +325,17 @@ void CBench::measureModes()
 		{
 			const SPassTime frame = run.frames[m].median();
 			const SPassTime stepped = steppedFrame(run, m);
+			const SPassTime limit = frameLimit(run, m);
 			column.frameCpuMs[ModesMeasured[m]] = stepped.cpuMs;
-			column.floorsCpuMs[ModesMeasured[m]] = sumOfFloors(run, m, false).cpuMs;
-			const SPassTime floor = sumOfFloors(run, m, false);
-			const SPassTime depthOnly = sumOfFloors(run, m, true);
+			column.limitsCpuMs[ModesMeasured[m]] = limit.cpuMs;
 			table.addRow({ qualityLabel(run.quality), modeLabel(ModesMeasured[m]), std::to_string(run.maps[m]),
 					CTable::number(frame.wallMs, 2), CTable::number(frame.cpuMs, 1),
 					CTable::number(framesPerSecond(frame.wallMs), 1), CTable::number(ratio(frame.wallMs, off.wallMs), 2),
-					wallAndCpu(stepped), wallAndCpu(floor), CTable::number(ratio(stepped.wallMs, floor.wallMs), 2),
-					CTable::number(ratio(stepped.cpuMs, floor.cpuMs), 2), CTable::number(ratio(stepped.cpuMs, depthOnly.cpuMs), 2) });
+					wallAndCpu(stepped), wallAndCpu(limit), CTable::number(ratio(stepped.cpuMs, limit.cpuMs), 2) });
 			if (ModesMeasured[m] == shaders::ESM_OFF)
 				continue;
-			const std::string name = "mode" + std::to_string(ModesMeasured[m]) + "_" + qualityLabel(run.quality);
-			addGoal("frame_over_floors_" + name, ratio(stepped.wallMs, floor.wallMs));
-			addGoal("frame_cpu_over_floors_cpu_" + name, ratio(stepped.cpuMs, floor.cpuMs));
+			addGoal("frame_cpu_over_limits_cpu_mode" + std::to_string(ModesMeasured[m]) + "_" + qualityLabel(run.quality),
+					ratio(stepped.cpuMs, limit.cpuMs));
 		}
 		m_aModePlot.push_back(column);
 	}
@@ -404,75 +343,129 @@ void CBench::measureModes()
 	table.addNote("ms, CPU ms: median of the application's whole frame (events, light views, shadow maps, main");
 	table.addNote("    draw, panel, swap), running free; wall time and CPU time of all threads; x Off: against Off.");
 	table.addNote("stepped: the same frame with each step timed alone (GPU finished before and after), the sum of");
-	table.addNote("    the steps' medians: timed as the floors are, and what the ratios compare with them.");
-	table.addNote("floors: the sum of the cheapest correct version of each step (see --help): the main view's floor");
-	table.addNote("    (the early-exit scene programs at their best, on the same frame), per cascade a packed fill");
-	table.addNote("    of each map the mode draws clearing what its casters cover, the other steps as measured.");
-	table.addNote("depth-only: the frame's CPU over the floors with depth-only fills for the depth maps, which no");
-	table.addNote("    map of the program can be (depth is packed into colour): a bound, not a floor.");
-	if (!floorViewMade)
-		table.addNote("THE MAIN VIEW'S FLOOR PROGRAMS DID NOT BUILD: its floor is missing (0) from the floors.");
-	table.addNote("Casters: " + std::to_string(casters[ECK_OPAQUE]) + " opaque and " + std::to_string(casters[ECK_ALPHA_CHANNEL])
-			+ " alpha-channel registered materials. " + std::to_string(m_cOptions.rounds) + " rounds alternate the modes and the floors.");
+	table.addNote("    the steps' medians. limit: what the frame must cost at the fill rates measured on this");
+	table.addNote("    machine (the probes below): per map, a clear of what its casters mark and a packed fill of");
+	table.addNote("    the samples they write; the main view, the user's scene programs once on each covered pixel;");
+	table.addNote("    light views not on screen 0; events, begin scene, panel, swap and caption have no limit.");
+	table.addNote(std::to_string(m_cOptions.rounds) + " rounds alternate the modes and the probes.");
 	table.print(stdout);
 
-	CTable passes("Floor passes and measured steps, ms wall / CPU (medians; steps in mode 3)");
-	passes.addColumn("pass", false);
+	// Per pass against its limit, a table per quality with the three modes that draw maps.
 	for (const SQualityRun& run : runs)
-		passes.addColumn(qualityLabel(run.quality), true);
-	for (int pass = 0; pass < EFP_COUNT; ++pass)
 	{
-		std::vector<std::string> row(1, FloorPassNames[pass]);
-		for (const SQualityRun& run : runs)
-			row.push_back(wallAndCpu(run.floors[pass].median()));
-		passes.addRow(row);
-	}
-	const int mode3 = modeIndexOf(shaders::ESM_TRANSPARENT_COLOR);
-	for (int step = 0; step < EFS_COUNT; ++step)
-	{
-		std::vector<std::string> row(1, std::string("step: ") + frameStepName((EFrameStep)step));
-		for (const SQualityRun& run : runs)
-			row.push_back(wallAndCpu(run.steps[mode3].medianOf((EFrameStep)step)));
-		passes.addRow(row);
-	}
-	for (int m = 0; m < ModeCount; ++m)
-	{
-		if (ModesMeasured[m] == shaders::ESM_OFF)
+		if (!run.made)
+		{
+			std::printf("\nPasses against their limits, %s maps: n/a (the maps could not be made)\n", qualityLabel(run.quality).c_str());
 			continue;
-		std::vector<std::string> row(1, std::string("main view's floor, mode ") + modeLabel(ModesMeasured[m]));
-		for (const SQualityRun& run : runs)
-			row.push_back(wallAndCpu(run.mainViewFloors[m].median()));
-		passes.addRow(row);
+		}
+		CTable passes("Passes against their limits, " + qualityLabel(run.quality) + " maps, CPU ms (medians)");
+		passes.addColumn("pass", false);
+		for (int m = 0; m < ModeCount; ++m)
+		{
+			if (ModesMeasured[m] == shaders::ESM_OFF)
+				continue;
+			passes.addColumn("mode " + std::to_string(ModesMeasured[m]) + " / limit", true);
+			passes.addColumn("x", true);
+		}
+		// Without a ratio, the row shows two figures of its own.
+		auto addRow = [&](const std::string& name, const std::function<double(int)>& measured, const std::function<double(int)>& limit,
+				bool compared = true) {
+			std::vector<std::string> row(1, name);
+			for (int m = 0; m < ModeCount; ++m)
+			{
+				if (ModesMeasured[m] == shaders::ESM_OFF)
+					continue;
+				const double value = measured(m);
+				const double bound = limit(m);
+				row.push_back(value < 0.0 ? "" : CTable::number(value, 1) + " / " + CTable::number(bound, 1));
+				row.push_back(value < 0.0 || !compared ? "" : (bound > 0.0 ? CTable::number(value / bound, 2) : "-"));
+			}
+			passes.addRow(row);
+		};
+		auto step = [&](EFrameStep frameStep) {
+			return [&run, frameStep](int m) { return run.steps[m].medianOf(frameStep).cpuMs; };
+		};
+		auto none = [](int) { return 0.0; };
+		addRow("events (device run)", step(EFS_EVENTS), none);
+		addRow("begin scene", step(EFS_BEGIN_SCENE), none);
+		addRow("light views (none on screen)", step(EFS_LIGHT_VIEWS), none);
+		for (int map = 0; map < shaders::ESMAP_COUNT; ++map)
+		{
+			addRow(std::string("  limit of the ") + MapNames[map] + " map: samples, footprint",
+					[&run, map](int m) { return drawsMap(ModesMeasured[m], map) ? run.samples[m][map] / 1e6 : -1.0; },
+					[&run, map](int m) { return 100.0 * run.footprintShares[m][map]; }, false);
+			addRow(std::string("  ") + MapNames[map] + " map's limit: clear, fill",
+					[&run, map](int m) { return drawsMap(ModesMeasured[m], map) ? clearLimit(run, run.footprintShares[m][map]).cpuMs : -1.0; },
+					[&run, map](int m) { return (packedFillPerPixel(run) * run.samples[m][map]).cpuMs; }, false);
+		}
+		addRow("shadow maps", step(EFS_SHADOW_MAPS), [&run](int m) { return shadowMapsLimit(run, m).cpuMs; });
+		addRow("main draw", step(EFS_MAIN_DRAW), [&run](int m) { return run.mainViewLimits[m].median().cpuMs; });
+		addRow("GUI", step(EFS_GUI), none);
+		addRow("end scene (swap)", step(EFS_END_SCENE), none);
+		addRow("frame-rate caption", step(EFS_CAPTION), none);
+		addRow("frame (stepped)", [&run](int m) { return steppedFrame(run, m).cpuMs; }, [&run](int m) { return frameLimit(run, m).cpuMs; });
+		passes.addNote("Rows \"samples, footprint\": millions of samples the map's casters write / per cent of the map");
+		passes.addNote("their marked footprint covers. Rows \"clear, fill\" (their sum is the map's limit): the cheaper");
+		passes.addNote("of a whole and a scissored clear of that footprint / the packed fill per pixel times the samples;");
+		passes.addNote("the shadow pass is timed as one step, against the sum of its maps' limits. Main draw's limit: the");
+		passes.addNote("user's scene programs (data/shaders, the main draw's defines) once on each covered pixel, drawn");
+		passes.addNote("on the frame after its main draw with the depth test on equal. \"-\": no limit (0).");
+		passes.print(stdout);
 	}
-	{
-		std::vector<std::string> row(1, "step: main draw in mode Off (no map lookups)");
-		for (const SQualityRun& run : runs)
-			row.push_back(wallAndCpu(run.steps[modeIndexOf(shaders::ESM_OFF)].medianOf(EFS_MAIN_DRAW)));
-		passes.addRow(row);
-	}
-	{
-		std::vector<std::string> row(1, "scissored clear as dear as a whole one, share of the map (CPU)");
-		for (const SQualityRun& run : runs)
-			row.push_back(CTable::number(100.0 * scissoredBreakEven(run), 0) + " %");
-		passes.addRow(row);
-	}
-	passes.addNote("Fills include their clear; a packed fill clears its map's region as the last shadow pass marked");
-	passes.addNote("it (the whole map from the break-even share on). Near and far: the application's light cameras");
-	passes.addNote("as the last shadow pass fitted them. The main view's floor: the scene drawn on the frame of each");
-	passes.addNote("stepped frame with the scene programs' four corner taps per map and cascade instead of 9.");
-	passes.print(stdout);
 
-	// The goals beyond frame / floors: what must not get slower, and linearity in map pixels.
+	CTable probeTable("Limit probes, ms wall / CPU (medians; each in a pass of its own, apart from the draw path)");
+	probeTable.addColumn("probe", false);
+	for (const SQualityRun& run : runs)
+		probeTable.addColumn(qualityLabel(run.quality), true);
+	for (int probe = 0; probe < ELP_COUNT; ++probe)
+	{
+		std::vector<std::string> row(1, CLimitProbes::getName((ELimitProbe)probe));
+		for (const SQualityRun& run : runs)
+			row.push_back(run.made && run.probes[probe].size() ? wallAndCpu(run.probes[probe].median()) : "n/a");
+		probeTable.addRow(row);
+	}
+	{
+		// Where the line through the two scissored clears meets the whole clear.
+		std::vector<std::string> row(1, "scissored clear as dear as a whole one, share of the target (CPU)");
+		for (const SQualityRun& run : runs)
+		{
+			const double low = run.probes[ELP_SCISSORED_LOW].median().cpuMs;
+			const double high = run.probes[ELP_SCISSORED_HIGH].median().cpuMs;
+			const double lowShare = CLimitProbes::getScissoredShare(ELP_SCISSORED_LOW);
+			const double perShare = (high - low) / (CLimitProbes::getScissoredShare(ELP_SCISSORED_HIGH) - lowShare);
+			const double share = perShare > 0.0 ? lowShare + (run.probes[ELP_CLEAR].median().cpuMs - low) / perShare : -1.0;
+			row.push_back(run.made && share >= 0.0 ? CTable::number(100.0 * share, 0) + " %" : "n/a");
+		}
+		probeTable.addRow(row);
+	}
+	{
+		std::vector<std::string> row(1, "packed fill per million pixels (CPU ms)");
+		for (const SQualityRun& run : runs)
+			row.push_back(run.made ? CTable::number(packedFillPerPixel(run).cpuMs * 1e6, 2) : "n/a");
+		probeTable.addRow(row);
+	}
+	probeTable.addNote("The clears and fills in a target of the map side, the screen passes in one of the window's");
+	probeTable.addNote("size (the same in every column). Fills include their clear.");
+	if (!probes.hasScreenPasses())
+		probeTable.addNote("THE SCREEN PASSES' PROGRAMS DID NOT BUILD: their rows are empty.");
+	probeTable.print(stdout);
+
+	// The goals beyond frame / limits: the probes, what must not get slower,
+	// and linearity in map pixels.
 	const SQualityRun* byQuality[shaders::ESQ_POOR + 1] = {};
 	for (const SQualityRun& run : runs)
-		byQuality[run.quality] = &run;
+		byQuality[run.quality] = run.made ? &run : 0;
+	const int mode3 = modeIndexOf(shaders::ESM_TRANSPARENT_COLOR);
 	if (const SQualityRun* run = byQuality[GoalQuality])
 	{
 		const std::string side = qualityLabel(GoalQuality);
+		addGoal("limit_probe_clear_cd_" + side + "_cpu_ms", run->probes[ELP_CLEAR].median().cpuMs);
+		addGoal("limit_probe_packed_fill_" + side + "_cpu_ms", run->probes[ELP_PACKED_FILL].median().cpuMs);
 		const SPassTime off = run->frames[modeIndexOf(shaders::ESM_OFF)].median();
 		addGoal("off_frame_ms_" + side, off.wallMs);
 		addGoal("off_frame_cpu_ms_" + side, off.cpuMs);
-		addGoal("light_views_ms_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).wallMs);
+		// The panel as it starts shows a map, no light view.
+		addGoal("light_views_cpu_ms_hidden_" + side, run->steps[mode3].medianOf(EFS_LIGHT_VIEWS).cpuMs);
 		addGoal("gui_ms_" + side, run->steps[mode3].medianOf(EFS_GUI).wallMs);
 	}
 	if (byQuality[SmallerQuality] && byQuality[GoalQuality] && byQuality[LargerQuality])
@@ -522,6 +515,20 @@ void CBench::measureSplit()
 				CTable::number(total.wallMs > 0.0 ? 100.0 * time.wallMs / total.wallMs : -1.0, 1) + " %" });
 	}
 	table.addRow({ "sum of the steps", CTable::number(total.wallMs, 2), CTable::number(total.cpuMs, 1), "" });
+
+	// Both light views on screen: the far one in the viewer, the near one in the preview.
+	CStepTimer shown;
+	const bool bothShown = selectInPanel("shadowmap", FarLightViewItem) && clickInPanel("view_rtt")
+			&& selectInPanel("shadowmap", NearLightViewItem);
+	for (unsigned i = 0; bothShown && i < m_cOptions.frames; ++i)
+		runSteppedFrame(shown);
+	if (bothShown)
+	{
+		clickInPanel("view_rtt");
+		selectInPanel("shadowmap", 0);
+		const SPassTime views = shown.medianOf(EFS_LIGHT_VIEWS);
+		table.addRow({ "light-perspective views, both on screen", CTable::number(views.wallMs, 2), CTable::number(views.cpuMs, 1), "" });
+	}
 	table.addRow({ "whole frame, not split", CTable::number(freeRunning.wallMs, 2), CTable::number(freeRunning.cpuMs, 1), "" });
 	table.addNote("Each step is timed on its own: glFinish ends it before the clocks are read, so the GPU");
 	table.addNote("work of a step is counted in that step. CPU: all threads of the process, the");

@@ -2,10 +2,12 @@
 // then Poor, and over repeated quality cycles, whose end should equal their start.
 #include "CBench.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 
 #include "AllocationCounter.h"
+#include "COrbelixShaderTest.h"
 #include "CTable.h"
 #include "ProcessMemory.h"
 
@@ -143,8 +145,50 @@ void CBench::measureMemory()
 	addGoal("quality_cycle_rss_growth_mib", residentMiB(afterAll) - residentMiB(small));
 	addGoal("quality_cycle_live_heap_growth_mib", liveMiB(afterAll) - liveMiB(small));
 
+	if (std::find(m_cOptions.qualities.begin(), m_cOptions.qualities.end(), shaders::ESQ_TOP) != m_cOptions.qualities.end())
+		measureLargestSwitch();
+
 	selectShadowQuality(shaders::ESQ_LOMID);
 	runFrames(1);
+}
+
+// The old maps go before the new ones are made: the peak of the change stays
+// near what the new side holds once it is drawn.
+void CBench::measureLargestSwitch()
+{
+	const EShadowQuality from = shaders::ESQ_HIGH;
+	const EShadowQuality to = shaders::ESQ_TOP;
+	progress("memory over a switch " + qualityLabel(from) + " -> " + qualityLabel(to));
+	selectShadowMode(shaders::ESM_TRANSPARENT_COLOR);
+	selectShadowQuality(from);
+	runFrames(m_cOptions.warmupFrames + MemorySettleFrames);
+	const SProcessMemory before = readProcessMemory();
+
+	resetPeakMemory();
+	selectShadowQuality(to);
+	const bool made = m_pApplication->getShaders()->getShadowQuality() == to;
+	runFrames(MemorySettleFrames);
+	const SProcessMemory after = readProcessMemory();
+
+	CTable table("Memory over a switch " + qualityLabel(from) + " -> " + qualityLabel(to) + " (mode 3, VmHWM reset before it)");
+	table.addColumn("when", false);
+	table.addColumn("resident MiB", true);
+	table.addColumn("peak MiB", true);
+	table.addRow({ "at " + qualityLabel(from) + ", drawn", CTable::number(toMiB(before.residentKiB), 1), "" });
+	if (made)
+	{
+		table.addRow({ "at " + qualityLabel(to) + ", " + std::to_string(MemorySettleFrames) + " frames drawn",
+				CTable::number(toMiB(after.residentKiB), 1), CTable::number(toMiB(after.peakKiB), 1) });
+		table.addNote("Peak over steady at " + qualityLabel(to) + ": "
+				+ CTable::number(after.residentKiB > 0 ? (double)after.peakKiB / after.residentKiB : -1.0, 3) + ".");
+		addGoal("rss_peak_over_steady_" + qualityLabel(to), after.residentKiB > 0 ? (double)after.peakKiB / after.residentKiB : -1.0);
+	}
+	else
+	{
+		table.addRow({ "at " + qualityLabel(to), "n/a", "n/a" });
+		table.addNote("The " + qualityLabel(to) + " maps could not be made: the side before was kept, no figure is its own.");
+	}
+	table.print(stdout);
 }
 
 } // end namespace bench

@@ -85,6 +85,8 @@ void CBench::comparePeer(shaders::EShadowQuality quality)
 		std::printf("\nStencil peer: no scene manager for the peer; not measured.\n");
 		return;
 	}
+	std::printf("\n%s\n", volumes.describe().c_str());
+	std::fflush(stdout);
 	if (!m_cOptions.screenshotPath.empty())
 	{
 		std::string path = m_cOptions.screenshotPath;
@@ -182,9 +184,10 @@ void CBench::comparePeer(shaders::EShadowQuality quality)
 	table.addNote("scene (the bench: shadow maps, then the main draw), endScene; GPU finished. Own cost: the");
 	table.addNote("shadows' share, (mode - Off) for the bench and (volumes - no volumes) for the peer.");
 	table.addNote(std::to_string(m_cOptions.rounds) + " rounds alternate all six cases, every other round in reverse order;");
-	table.addNote("medians over all rounds. The peer: z-fail volumes on every visible mesh node with a solid or");
-	table.addNote("alpha-channel material, extruded 1000 units, one directional light 2000 units towards it,");
-	table.addNote("drawn by a second scene manager on the application's device.");
+	table.addNote("medians over all rounds. The peer: a volume on every visible mesh node with a solid or");
+	table.addNote("alpha-channel material, tuned as a user of the engine would (the \"peer:\" line above): z-pass");
+	table.addNote("where the camera is outside the volume, each extruded just past the scene below its caster;");
+	table.addNote("one directional light 2000 units towards it, drawn by a second scene manager on the device.");
 	if (!peerMeasured)
 		table.addNote("No volume could be made: the device has no stencil buffer.");
 	table.print(stdout);

@@ -6,6 +6,7 @@
 #define ORBELIX_BENCH_C_STENCIL_PEER_H
 
 #include <irrlicht.h>
+#include <string>
 #include <vector>
 
 namespace orbelix
@@ -40,6 +41,8 @@ public:
 			const SCameraPose& pose, const irr::core::vector3df& lightDirection, bool withVolumes);
 
 	irr::u32 getShadowVolumeCount() const { return (irr::u32)m_aVolumes.size(); }
+	//! How the volumes are set up, one line starting "peer:".
+	std::string describe() const;
 
 	//! One frame: events, the scene with its shadow volumes, swap. With a
 	//! screenshot path the back buffer is written there before the swap.
@@ -50,13 +53,20 @@ private:
 	CStencilPeer(const CStencilPeer&);
 	CStencilPeer& operator=(const CStencilPeer&);
 
-	void addShadowVolumes(irr::scene::ISceneNode* node);
+	//! The shown mesh nodes the test application would shadow.
+	void findCasters(irr::scene::ISceneNode* node, std::vector<irr::scene::IMeshSceneNode*>& casters) const;
+	//! Each caster's volume as a user of the engine tunes it: z-pass where the
+	//! camera stands outside it, and extruded just past the scene below it.
+	void addShadowVolumes(const SCameraPose& pose, const irr::core::vector3df& towardsLight);
 	void addCamera(const SCameraPose& pose);
 	void addLight(const SCameraPose& pose, const irr::core::vector3df& lightDirection);
 
 	irr::IrrlichtDevice* m_pDevice;     // the caller's
 	irr::scene::ISceneManager* m_pSmgr; // owned: created in open, dropped in the destructor
 	std::vector<irr::scene::IShadowVolumeSceneNode*> m_aVolumes; // owned by their mesh nodes
+	irr::u32 m_uZFailVolumes;
+	irr::f32 m_fShortestExtrusion;
+	irr::f32 m_fLongestExtrusion;
 };
 
 } // end namespace bench

@@ -17,7 +17,7 @@ namespace bench
 //! The parts of a run, selectable with --cases.
 enum EBenchCase
 {
-	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality against its floors, peak memory
+	EBC_MODES = 1 << 0,  //!< frame time per shadow mode and quality against its limit, peak memory
 	EBC_PEER = 1 << 1,   //!< against the engine's stencil shadow volumes, rounds alternating
 	EBC_SPLIT = 1 << 2,  //!< cost of each step of a frame
 	EBC_ALLOCS = 1 << 3, //!< heap allocations per frame
@@ -58,6 +58,12 @@ struct SBenchOptions
 	std::string plotPath;
 	//! The folder the plots go into as SVG files; empty for none.
 	std::string plotDir;
+	//! The views of each scene that the quality and per-view cost cases
+	//! measure (--views): the start view, every saved view, and saved
+	//! views by number.
+	bool startView;
+	bool allSavedViews;
+	std::vector<unsigned> savedViews;
 	//! The folder holding data/; the benchmark works there.
 	std::string rootDir;
 	//! --compare: the working shader files against a baseline, instead of the cases.

@@ -35,7 +35,10 @@ int runBench(const SBenchOptions& options)
 	if (options.cases & EBC_MODES)
 		bench.measureModes();
 	if (options.cases & EBC_SPLIT)
+	{
 		bench.measureSplit();
+		bench.measureViewSplits();
+	}
 	if (options.cases & EBC_ALLOCS)
 		bench.measureAllocations();
 	if (options.cases & EBC_NODES)

@@ -18,9 +18,35 @@ namespace orbelix
 namespace engine
 {
 
+namespace
+{
+//! Mesa's llvmpipe keeps the textures its recent batches drew with until it
+//! reuses their places: after 16 flushed empty draws a removed side's maps
+//! are all freed (measured with 8192 maps: after 8 a third of them is held,
+//! 32 free no more than 16).
+const int FlushesToReleaseTextures = 16;
+}
+
 const char* getEngineVersion()
 {
 	return IRRLICHT_SDK_VERSION;
+}
+
+void releaseRemovedTextures(irr::video::IVideoDriver* driver)
+{
+	irr::video::SMaterial plain;
+	plain.Lighting = false;
+	driver->setMaterial(plain);
+	// Three equal corners: a triangle that covers no pixel.
+	const irr::video::S3DVertex corners[3];
+	const irr::u16 indices[3] = { 0, 1, 2 };
+	for (int i = 0; i < FlushesToReleaseTextures; ++i)
+	{
+		driver->drawVertexPrimitiveList(corners, 3, indices, 1, irr::video::EVT_STANDARD, irr::scene::EPT_TRIANGLES,
+				irr::video::EIT_16BIT);
+		glFlush();
+	}
+	glFinish();
 }
 
 // Neither version clears part of a target: this is OpenGL's own scissored

@@ -97,6 +97,13 @@ bool replaceMaterialType(irr::video::IVideoDriver* driver, irr::s32 oldType, irr
 //! tells no stage in its messages.
 bool compilesAsVertexShader(const irr::c8* source);
 
+//! After removing textures: the context lets go of them now. Draws with no
+//! texture bound bring its bindings in step with the engine, and flushing
+//! them lets the rasteriser drop what its last batches used; otherwise
+//! removed render targets keep their memory until the next frame has drawn,
+//! beside the new ones.
+void releaseRemovedTextures(irr::video::IVideoDriver* driver);
+
 //! Adds an archive that the caller made with new; the file system then holds
 //! the only reference and drops it when it goes.
 bool addFileArchive(irr::io::IFileSystem* fileSystem, irr::io::IFileArchive* archive);

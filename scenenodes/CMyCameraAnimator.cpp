@@ -116,6 +116,21 @@ void CMyCameraAnimator::setHomeView()
 	m_fHomeYaw = m_fYaw;
 }
 
+void CMyCameraAnimator::followCamera()
+{
+	if (!m_pCamera)
+		return;
+	const core::vector3df toTarget = m_pCamera->getTarget() - m_pCamera->getPosition();
+	const core::vector3d<f64> direction = core::vector3d<f64>(toTarget.X, toTarget.Y, toTarget.Z).normalize();
+	m_fPitch = static_cast<f32>(std::asin(core::clamp(direction.Y, -1.0, 1.0)) * 180.0 / core::PI64);
+	m_fYaw = static_cast<f32>(std::atan2(direction.X, direction.Z) * 180.0 / core::PI64);
+	m_vDirection.set(static_cast<f32>(direction.X), static_cast<f32>(direction.Y), static_cast<f32>(direction.Z));
+
+	gui::ICursorControl* cursor = m_pDevice ? m_pDevice->getCursorControl() : 0;
+	if (cursor)
+		m_cMousePos = orbelix::engine::getCursorPosition(cursor, true);
+}
+
 void CMyCameraAnimator::onKey(const SEvent::SKeyInput& key)
 {
 	if (key.Key == KEY_SPACE)

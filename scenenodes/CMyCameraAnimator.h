@@ -37,6 +37,11 @@ public:
 	//! the animator knows its camera this does nothing, and neither does Home.
 	void setHomeView();
 
+	//! The camera was placed from outside (a recalled view): the view
+	//! angles follow the direction to its target, so the next drag turns
+	//! and moves from there. The camera itself is left as it is.
+	void followCamera();
+
 private:
 	void onKey(const irr::SEvent::SKeyInput& key);
 	void onMouse(const irr::SEvent::SMouseInput& mouse);

@@ -6,7 +6,7 @@
 # makes the picture: its commands (--exec, docs/tuning.md) set it up, let
 # the frames settle, write the window's frame and quit.
 #
-#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--item 0-7] [--viewer] [--shader-error] [--overlay 1-2] [--exec "CMD; ..."]
+#   scripts/screenshot.sh [OUTPUT.png] [MODE 0-3] [--scene NAME] [--view N] [--item 0-7] [--viewer] [--shader-error] [--overlay 1-2] [--exec "CMD; ..."]
 #
 # For example the viewer over the near solid depth map of long_track:
 #   scripts/screenshot.sh docs/viewer_depth.png --scene long_track --item 0 --viewer
@@ -37,11 +37,13 @@ item=""
 viewer=""
 overlay=""
 extra=""
+view=""
 work=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scene) [ $# -ge 2 ] || usage; scene="$2"; shift ;;
     --item) [ $# -ge 2 ] || usage; item="$2"; shift ;;
+    --view) [ $# -ge 2 ] || usage; view="$2"; shift ;;
     --viewer) viewer=1 ;;
     --overlay)
       [ $# -ge 2 ] || usage
@@ -56,6 +58,8 @@ done
 commands=""
 [ -z "$scene" ] || commands+="scene $scene; "
 commands+="mode $mode; "
+# A saved view sets the mode it was saved in.
+[ -z "$view" ] || commands+="view $view; "
 [ -z "$item" ] || commands+="preview $item; "
 [ -z "$viewer" ] || commands+="viewer on; "
 [ -z "$overlay" ] || commands+="overlay $overlay; "

@@ -3,8 +3,11 @@
 // COrbelixShadowPass.cpp, the main draw's materials in COrbelixMainDraw.cpp.
 #include "COrbelixShaders.h"
 
+#include <cmath>
+
 #include "CCascadeSplitNode.h"
 #include "MaterialCutOut.h"
+#include "OrbelixEngine.h"
 #include "ShadowConstants.h"
 
 using namespace irr;
@@ -37,6 +40,9 @@ const SShadowMapSlot ShadowMapSlots[ESMAP_COUNT] = {
 
 const u32 ShadowMapSides[] = { 16384, 8192, 4096, 2048, 1024, 512 };
 const u32 SmallestShadowMapSide = 512;
+//! How far from 1 the squared length of a normalised single-precision
+//! vector can come out: a few units of its last bit.
+const f64 UnitLengthTolerance = 4.0 / 16777216.0;
 
 const c8* const NearLightCameraName = "__OrbelixShaderLightCamera";
 const c8* const FarLightCameraName = "LightCameraFar";
@@ -54,6 +60,7 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_pLightCamFar(0),
 	m_pActiveCamera(0),
 	m_pCallback(0),
+	m_pMapObserver(0),
 	m_pBuilder(0),
 	m_uSplitNodesUsed(0),
 	m_bSplitsAcrossCascades(true),
@@ -62,6 +69,9 @@ COrbelixShaders::COrbelixShaders(IrrlichtDevice* device) :
 	m_eMode(ESM_OFF),
 	m_eDrawnMode(ESM_OFF),
 	m_eQuality(ESQ_LOMID),
+	m_uRefusedSide(0),
+	m_eMadeQuality(ESQ_LOMID),
+	m_bMadeQualityKnown(false),
 	m_eOverlay(ESO_NONE),
 	m_vLightDir(0.6f, 0.8f, 0.3f),
 	m_fNearRange(NearLightRange),
@@ -117,20 +127,47 @@ void COrbelixShaders::setShadowMode(EShadowMode mode, EShadowQuality quality)
 	}
 
 	// Leaving Off or changing the size starts from fresh maps; switching to
-	// Off or to a lower mode keeps what exists.
-	if ((m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality)
-		removeShadowMaps();
+	// Off or to a lower mode keeps what exists. The old maps go first, so
+	// the new side never shares memory with the old one.
+	const bool fresh = (m_eMode == ESM_OFF && mode != ESM_OFF) || quality != m_eQuality;
+	if (fresh && removeShadowMaps())
+	{
+		bindRegisteredShadowMaps();
+		orbelix::engine::releaseRemovedTextures(m_pDriver);
+	}
 
 	m_eMode = mode;
 	m_eQuality = quality;
+	m_uRefusedSide = 0;
 
 	createShadowMaps(side);
+	if (!hasShadowMaps(side))
+	{
+		m_uRefusedSide = side;
+		// Only a side whose maps were made can be kept: the last one (a
+		// quality chosen in Off made none).
+		if (m_bMadeQualityKnown && m_eMadeQuality != quality)
+		{
+			// What was made of the refused side goes too, before the side
+			// before it is made again.
+			if (removeShadowMaps())
+				orbelix::engine::releaseRemovedTextures(m_pDriver);
+			m_eQuality = m_eMadeQuality;
+			createShadowMaps(getShadowMapSize(m_eQuality));
+		}
+	}
+	else if (m_eMode != ESM_OFF)
+	{
+		m_eMadeQuality = m_eQuality;
+		m_bMadeQualityKnown = true;
+	}
+	const u32 madeSide = getShadowMapSize(m_eQuality);
 	m_eDrawnMode = findDrawableMode();
 	m_pCallback->setShadowMode(m_eDrawnMode);
 	bindRegisteredShadowMaps();
 	buildVariantsInUse();
 
-	m_pCallback->setRttSize(side);
+	m_pCallback->setRttSize(madeSide);
 }
 
 // In one round, before the next frame, which then draws with them.
@@ -160,16 +197,21 @@ void COrbelixShaders::buildVariantsInUse()
 		m_pBuilder->endRound();
 }
 
-void COrbelixShaders::removeShadowMaps()
+bool COrbelixShaders::removeShadowMaps()
 {
+	bool removed = false;
 	for (s32 i = 0; i < ESMAP_COUNT; ++i)
 	{
 		if (m_aShadowMaps[i])
+		{
 			m_pDriver->removeTexture(m_aShadowMaps[i]);
+			removed = true;
+		}
 		m_aShadowMaps[i] = 0;
 		m_abMarkedKnown[i] = false;
 		m_abDrawn[i] = false;
 	}
+	return removed;
 }
 
 void COrbelixShaders::createShadowMaps(u32 side)
@@ -186,6 +228,13 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		video::ITexture* map = m_pDriver->findTexture(name);
 		if (!map)
 			map = m_pDriver->addRenderTargetTexture(core::dimension2du(side, side), name, video::ECF_A8R8G8B8);
+		// Once one is refused, the others would be too (or use up memory
+		// for a side that is not kept).
+		if (!map)
+		{
+			m_aShadowMaps[i] = 0;
+			break;
+		}
 		// A new map holds whatever its memory held: it is cleared at its first pass.
 		if (map != m_aShadowMaps[i])
 		{
@@ -194,6 +243,18 @@ void COrbelixShaders::createShadowMaps(u32 side)
 		}
 		m_aShadowMaps[i] = map;
 	}
+}
+
+bool COrbelixShaders::hasShadowMaps(u32 side) const
+{
+	for (s32 i = 0; i < ESMAP_COUNT; ++i)
+	{
+		if (ShadowMapSlots[i].lowestMode > m_eMode)
+			continue;
+		if (!m_aShadowMaps[i] || m_aShadowMaps[i]->getSize() != core::dimension2du(side, side))
+			return false;
+	}
+	return true;
 }
 
 EShadowMode COrbelixShaders::findDrawableMode() const
@@ -443,6 +504,14 @@ void COrbelixShaders::setLightDirection(const core::vector3df& direction)
 	// 1e19 overflows and that of components below about 1e-19 vanishes, and
 	// the vector would come out zero or unscaled.
 	core::vector3d<f64> precise(direction.X, direction.Y, direction.Z);
+	// A direction of unit length already stays bit for bit, so one read
+	// back and set again (a saved view) is the same light; normalising
+	// again could move its last bit.
+	if (std::fabs(precise.getLengthSQ() - 1.0) <= UnitLengthTolerance)
+	{
+		m_vLightDir = direction;
+		return;
+	}
 	precise.normalize();
 	m_vLightDir.set((f32)precise.X, (f32)precise.Y, (f32)precise.Z);
 }

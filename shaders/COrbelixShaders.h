@@ -9,6 +9,7 @@
 
 #include "COrbelixShaderCallback.h"
 #include "CascadeRegions.h"
+#include "IShadowMapObserver.h"
 
 namespace orbelix
 {
@@ -74,6 +75,9 @@ public:
 	COrbelixShaders(irr::IrrlichtDevice* device);
 	virtual ~COrbelixShaders();
 
+	//! A quality whose maps cannot all be made (the driver refuses them, or
+	//! memory runs out) keeps the last quality whose maps were made, if any:
+	//! getRefusedSide then names the side that could not be made.
 	void setShadowMode(EShadowMode mode, EShadowQuality quality);
 	void initLightCameras();
 	void addNodeMaterial(irr::scene::ISceneNode* node, irr::u32 materialIndex, irr::s32 renderMaterial);
@@ -156,20 +160,28 @@ public:
 	//! Where a map may differ from its clear colour after the last pass, in
 	//! its pixels (rows from the bottom); empty before its first pass.
 	irr::core::recti getMarkedRegion(EShadowMap map) const;
+	//! Told around each map's casters from the next pass on; null for none.
+	//! The caller owns it.
+	void setMapObserver(IShadowMapObserver* observer) { m_pMapObserver = observer; }
 
 	// Read access for tests and the benchmark.
 	const std::vector<SNodeEntry>& getNodes() const { return m_vNodes; }
 	COrbelixShaderCallback* getCallback() const { return m_pCallback; }
 	EShadowMode getShadowMode() const { return m_eMode; }
 	EShadowQuality getShadowQuality() const { return m_eQuality; }
+	//! The side whose maps the last setShadowMode could not make, 0 if none.
+	irr::u32 getRefusedSide() const { return m_uRefusedSide; }
 
 private:
 	COrbelixShaders(const COrbelixShaders&);
 	COrbelixShaders& operator=(const COrbelixShaders&);
 
 	// Maps and registry (COrbelixShaders.cpp).
-	void removeShadowMaps();
+	//! False if there was none.
+	bool removeShadowMaps();
 	void createShadowMaps(irr::u32 side);
+	//! Every map the mode needs exists at that side.
+	bool hasShadowMaps(irr::u32 side) const;
 	void bindShadowMaps(irr::video::SMaterial& material) const;
 	void bindRegisteredShadowMaps();
 	EShadowMode findDrawableMode() const;
@@ -209,6 +221,7 @@ private:
 	irr::scene::ICameraSceneNode* m_pActiveCamera; // the viewer, during a shadow pass only
 	irr::video::ITexture* m_aShadowMaps[ESMAP_COUNT]; // the driver's
 	COrbelixShaderCallback* m_pCallback;           // ours: the one reference we hold
+	IShadowMapObserver* m_pMapObserver;            // the caller's; null for none
 	CShaderProgramBuilder* m_pBuilder;             // ours
 	//! The regions of the current main draw.
 	std::vector<SCascadeRegion> m_vRegions;
@@ -224,6 +237,10 @@ private:
 	//! pass draws and the programs sample only maps that exist.
 	EShadowMode m_eDrawnMode;
 	EShadowQuality m_eQuality;
+	irr::u32 m_uRefusedSide;
+	//! The last quality whose maps were all made, for a mode that draws maps.
+	EShadowQuality m_eMadeQuality;
+	bool m_bMadeQualityKnown;
 	EShadowOverlay m_eOverlay;
 	irr::core::vector3df m_vLightDir;
 	std::vector<SNodeEntry> m_vNodes;

@@ -31,7 +31,7 @@ const s32 FootprintMargin = 1;
 //! From this share of a map on, the region to clear is cleared with the
 //! whole map: llvmpipe clears a scissored region as a drawn quad, at about
 //! three times a whole clear's CPU cost per pixel, so the two cost the same
-//! at 29 to 30 % of the map from 1024 to 4096 (the benchmark's floor table).
+//! at 29 to 30 % of the map from 1024 to 4096 (the benchmark's probe table).
 const f32 WholeClearShare = 0.3f;
 
 bool isEmpty(const core::recti& rect)
@@ -196,11 +196,15 @@ void COrbelixShaders::renderMap(EShadowMap map, video::SColor clearColor, s32 SM
 		orbelix::engine::setRenderTarget(m_pDriver, m_aShadowMaps[map], orbelix::engine::ECBF_NONE, clearColor, 1.0f, 0);
 		orbelix::engine::clearRegion(m_pDriver, stale, ClearColorDepth, clearColor, 1.0f);
 	}
+	if (m_pMapObserver)
+		m_pMapObserver->beginCasters(map);
 	for (size_t i = 0; i < m_vNodes.size(); ++i)
 	{
 		if (m_abNodeCasts[i])
 			m_vNodes[i].node->render();
 	}
+	if (m_pMapObserver)
+		m_pMapObserver->endCasters(map);
 	m_aMarked[map] = footprint;
 	m_abMarkedKnown[map] = true;
 }

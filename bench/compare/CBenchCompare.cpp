@@ -170,11 +170,24 @@ bool CBenchCompare::listComparedScenes(std::vector<std::string>& scenes)
 	return true;
 }
 
-std::vector<SCompareView> CBenchCompare::listViews(const std::string& scene) const
+std::vector<SCompareView> CBenchCompare::listViews(const std::string& scene)
 {
-	SCompareView start;
-	start.label = sceneLabel(scene);
-	return std::vector<SCompareView>(1, start);
+	// The contact fixture is measured from where its walls are seen; the
+	// other scenes' views as --views chooses them, from their views files.
+	std::vector<SCompareView> views;
+	const std::string label = sceneLabel(scene);
+	if (scene == ContactFixture)
+	{
+		const SCompareView start = { label, 0 };
+		return std::vector<SCompareView>(1, start);
+	}
+	m_pBench->reloadScene(scene);
+	for (u32 index : m_pBench->selectViews(label))
+	{
+		const SCompareView view = { CBench::viewLabel(label, index), index };
+		views.push_back(view);
+	}
+	return views;
 }
 
 bool CBenchCompare::showSide(ECompareSide side)
@@ -234,6 +247,9 @@ bool CBenchCompare::measureView(const std::string& scene, const SCompareView& vi
 	progress("scene " + view.label);
 	bench.reloadScene(scene);
 	COrbelixShaderTest& application = *bench.m_pApplication;
+	// The view's camera and light; the modes and sides are the comparison's.
+	if (!application.recallView(view.index))
+		return cannotRun(view.label + ": the view does not load");
 	scene::ICameraSceneNode* camera = application.getCamera();
 	video::IVideoDriver* driver = bench.m_pDevice->getVideoDriver();
 	shaders::COrbelixShaders* shaders = application.getShaders();

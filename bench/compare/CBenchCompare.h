@@ -32,12 +32,13 @@ const int CompareOutputFailed = 1;
 const int CompareCannotRun = 2;
 const int CompareQualityWorse = 3;
 
-//! One view of a scene to measure. Today the camera the scene starts with;
-//! saved views are more entries of the list.
+//! One view of a scene to measure: its start view or one of its saved views.
 struct SCompareView
 {
 	//! The scene's name, or name@N for saved view N.
 	std::string label;
+	//! 0 for the start view, N for saved view N.
+	irr::u32 index;
 };
 
 class CBenchCompare
@@ -57,7 +58,7 @@ private:
 	//! The scenes to compare as paths below the staged root; false (with
 	//! the cause noted) for a scene asked for that is not there.
 	bool listComparedScenes(std::vector<std::string>& scenes);
-	std::vector<SCompareView> listViews(const std::string& scene) const;
+	std::vector<SCompareView> listViews(const std::string& scene);
 	//! Both sides build, in every mode compared, before anything is measured.
 	bool tryBothSides();
 	//! The staged files hold side's texts and every program is built from them.

@@ -1,7 +1,7 @@
 // The mode table as a plot: per shadow mode, the frame's CPU time against
-// the map side (its steps timed alone, as the floors are) with its floors
-// dashed in the same colour, and the stencil volumes' own cost as a band
-// over mode Off; beside it, frame over floors per mode.
+// the map side (its steps timed alone) with its limit measured from the
+// machine dashed in the same colour, and the stencil volumes' own cost as a
+// band over mode Off; beside it, frame over limits per mode.
 #include "CBench.h"
 
 #include <algorithm>
@@ -17,8 +17,8 @@ namespace bench
 namespace
 {
 const char* const ModeNames[] = { "Off", "1 Solid", "2 Solid / Transparent", "3 Transparent Color" };
-//! The goal the ratio panel marks: frame over floors at most this at 2048.
-const double FloorsGoal = 1.2;
+//! The goal the ratio panel marks: frame over limits at most this.
+const double LimitsGoal = 1.3;
 //! Palette index of the volumes' band, apart from the modes' colours.
 const int VolumesColour = 4;
 } // end anonymous namespace
@@ -38,7 +38,7 @@ void CBench::writeModePlot() const
 		sides.push_back(column.side);
 
 	CSvgPlot plot("Frame cost per shadow mode against map side (default scene, 1024x768, llvmpipe)");
-	plot.addPanel("Frame CPU time; floors dashed", "map side (pixels)", "CPU ms per frame", true);
+	plot.addPanel("Frame CPU time; limits dashed", "map side (pixels)", "CPU ms per frame", true);
 	if (m_fVolumesCpuCostMs >= 0.0)
 	{
 		std::vector<double> low, high;
@@ -51,24 +51,24 @@ void CBench::writeModePlot() const
 	}
 	for (int mode = shaders::ESM_TRANSPARENT_COLOR; mode >= shaders::ESM_OFF; --mode)
 	{
-		std::vector<double> frame, floors;
+		std::vector<double> frame, limits;
 		for (const SModePlotColumn& column : columns)
 		{
 			frame.push_back(column.frameCpuMs[mode]);
-			floors.push_back(column.floorsCpuMs[mode]);
+			limits.push_back(column.limitsCpuMs[mode]);
 		}
 		plot.addSeries(ModeNames[mode], sides, frame, CSvgPlot::ELS_SOLID, mode);
 		if (mode != shaders::ESM_OFF)
-			plot.addSeries(std::string(ModeNames[mode]) + ", floors", sides, floors, CSvgPlot::ELS_DASHED, mode);
+			plot.addSeries(std::string(ModeNames[mode]) + ", limit", sides, limits, CSvgPlot::ELS_DASHED, mode);
 	}
 
-	plot.addPanel("Frame over floors, CPU", "map side (pixels)", "frame / floors", true);
-	plot.addSeries("goal at 2048", sides, std::vector<double>(sides.size(), FloorsGoal), CSvgPlot::ELS_DASHED, VolumesColour);
+	plot.addPanel("Frame over limits, CPU", "map side (pixels)", "frame / limits", true);
+	plot.addSeries("goal", sides, std::vector<double>(sides.size(), LimitsGoal), CSvgPlot::ELS_DASHED, VolumesColour);
 	for (int mode = shaders::ESM_TRANSPARENT_COLOR; mode >= shaders::ESM_SOLID; --mode)
 	{
 		std::vector<double> ratios;
 		for (const SModePlotColumn& column : columns)
-			ratios.push_back(column.floorsCpuMs[mode] > 0.0 ? column.frameCpuMs[mode] / column.floorsCpuMs[mode] : -1.0);
+			ratios.push_back(column.limitsCpuMs[mode] > 0.0 ? column.frameCpuMs[mode] / column.limitsCpuMs[mode] : -1.0);
 		plot.addSeries(ModeNames[mode], sides, ratios, CSvgPlot::ELS_SOLID, mode);
 	}
 

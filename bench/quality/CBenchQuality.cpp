@@ -61,8 +61,8 @@ void CBench::measureQuality()
 		scenes.push_back(std::string(SceneFolder) + "/" + name);
 	scenes.push_back(ContactFixture);
 
-	CTable table("Shadow quality per scene, mode and map side (1024x768, start camera; "
-			"reference: hard shadows ray traced on the CPU)");
+	CTable table("Shadow quality per scene, view, mode and map side (1024x768; scene: its start view, scene@N: "
+			"its saved view N; reference: hard shadows ray traced on the CPU)");
 	const char* const Columns[] = { "scene", "mode", "side", "checked px", "shimmer side %", "yaw %", "fwd %",
 		"error", "edge err px", "acne %", "leak o/oo", "seam %", "alias %", "median px/texel", "frame ms wall / CPU" };
 	for (const char* column : Columns)
@@ -79,122 +79,132 @@ void CBench::measureQuality()
 	std::vector<double> sides, shimmer[ModeCount], error[ModeCount], frameCost[ModeCount];
 	for (const std::string& scene : scenes)
 	{
-		progress("quality: " + scene);
 		reloadScene(scene);
-		selectShadowMode(shaders::ESM_OFF);
-		scene::ICameraSceneNode* camera = m_pApplication->getCamera();
+		const bool contactScene = scene == ContactFixture;
 		video::IVideoDriver* driver = m_pDevice->getVideoDriver();
 		shaders::COrbelixShaders* shaders = m_pApplication->getShaders();
-
-		CFrameVariant offFrame(driver, shaders, camera);
-		for (unsigned i = 0; i < SettleFrames; ++i)
-			runSteppedFrame(offFrame, EFC_SCENE_ONLY);
-		const SFrame off = offFrame.getFrame();
-
 		const CCasterRays rays(driver, *shaders);
-		const core::vector3df light = shaders->getLightDirection();
-		CShadowFigures figures(camera, off.width, off.height, light);
-		figures.traceSurfaces(rays);
-		const std::string label = sceneLabel(scene);
-		const bool contactScene = scene == ContactFixture;
-
-		for (EShadowMode mode : QualityModes)
+		// The contact fixture is measured from where its walls are seen.
+		const std::vector<u32> views = contactScene ? std::vector<u32>(1, 0) : selectViews(sceneLabel(scene));
+		for (u32 view : views)
 		{
-			figures.traceReference(rays, referenceSeesAlphaChannel(mode));
-			for (EShadowQuality quality : QualitySides)
+			const std::string label = viewLabel(sceneLabel(scene), view);
+			progress("quality: " + label);
+			// The view's camera and light; the modes and sides are the case's.
+			m_pApplication->recallView(view);
+			selectShadowMode(shaders::ESM_OFF);
+			scene::ICameraSceneNode* camera = m_pApplication->getCamera();
+
+			CFrameVariant offFrame(driver, shaders, camera);
+			for (unsigned i = 0; i < SettleFrames; ++i)
+				runSteppedFrame(offFrame, EFC_SCENE_ONLY);
+			const SFrame off = offFrame.getFrame();
+
+			const core::vector3df light = shaders->getLightDirection();
+			CShadowFigures figures(camera, off.width, off.height, light);
+			figures.traceSurfaces(rays);
+
+			for (EShadowMode mode : QualityModes)
 			{
-				// Through Off, so every map starts afresh.
-				selectShadowMode(shaders::ESM_OFF);
-				selectShadowQuality(quality);
-				selectShadowMode(mode);
-				SModeFrames frames;
-				frames.side = shaders::COrbelixShaders::getShadowMapSize(quality);
-
-				CFrameVariant plain(driver, shaders, camera);
-				for (unsigned i = 0; i < SettleFrames; ++i)
-					runSteppedFrame(plain, EFC_SCENE_ONLY);
-				frames.shadowed = plain.getFrame();
-				frames.nearLight = shaders->getLightCameraNear()->getProjectionMatrix()
-						* shaders->getLightCameraNear()->getViewMatrix();
-				frames.farLight = shaders->getLightCameraFar()->getProjectionMatrix()
-						* shaders->getLightCameraFar()->getViewMatrix();
-
-				CTimeSeries cost;
-				for (unsigned i = 0; i < CostFrames; ++i)
+				figures.traceReference(rays, referenceSeesAlphaChannel(mode));
+				for (EShadowQuality quality : QualitySides)
 				{
-					CStopwatch watch;
-					runSteppedFrame(plain, EFC_SCENE_ONLY);
-					cost.add(watch.elapsed());
-				}
+					// Through Off, so every map starts afresh.
+					selectShadowMode(shaders::ESM_OFF);
+					selectShadowQuality(quality);
+					selectShadowMode(mode);
+					SModeFrames frames;
+					frames.side = shaders::COrbelixShaders::getShadowMapSize(quality);
 
-				const double side = frames.side;
-				const double tangent = std::tan(camera->getFOV() * 0.5);
-				const double amounts[ECN_COUNT] = { 0.0, NudgeTexels * 2.0 * shaders::NearLightRange * tangent / side,
-					NudgeTexels / side, NudgeTexels * shaders::NearLightRange / side };
-				for (int nudge = ECN_SIDEWAYS; nudge < ECN_COUNT; ++nudge)
-				{
-					CFrameVariant nudged(driver, shaders, camera);
-					nudged.nudgeCamera((ECameraNudge)nudge, amounts[nudge]);
-					runSteppedFrame(nudged, EFC_SCENE_ONLY);
-					frames.nudged[nudge] = nudged.getFrame();
-				}
-				// Darkened maps last: the pass clears only where casters were.
-				CFrameVariant nearDark(driver, shaders, camera);
-				nearDark.darkenMap(shaders::ESMAP_NEAR_SOLID);
-				runSteppedFrame(nearDark, EFC_SCENE_ONLY);
-				frames.nearDark = nearDark.getFrame();
-				CFrameVariant dark(driver, shaders, camera);
-				dark.darkenMap(shaders::ESMAP_NEAR_SOLID);
-				dark.darkenMap(shaders::ESMAP_FAR_SOLID);
-				runSteppedFrame(dark, EFC_SCENE_ONLY);
-				frames.dark = dark.getFrame();
+					CFrameVariant plain(driver, shaders, camera);
+					for (unsigned i = 0; i < SettleFrames; ++i)
+						runSteppedFrame(plain, EFC_SCENE_ONLY);
+					frames.shadowed = plain.getFrame();
+					frames.nearLight = shaders->getLightCameraNear()->getProjectionMatrix()
+							* shaders->getLightCameraNear()->getViewMatrix();
+					frames.farLight = shaders->getLightCameraFar()->getProjectionMatrix()
+							* shaders->getLightCameraFar()->getViewMatrix();
 
-				const SFigures result = figures.measure(frames, off);
-				const SPassTime frameTime = cost.median();
-				const std::string sideLabel = qualityLabel(quality);
-				const std::string modeName = std::to_string((int)mode);
-				if (contactScene)
-				{
-					std::vector<std::string> row = { modeName, sideLabel };
-					for (const char* name : ContactWalls)
+					CTimeSeries cost;
+					for (unsigned i = 0; i < CostFrames; ++i)
 					{
-						const SContactGap gap = measureContactGap(figures, m_pDevice->getSceneManager()->getSceneNodeFromName(name),
-								vector3(light.X, light.Y, light.Z).normalize(), off.width, off.height);
-						row.push_back(gap.found ? CTable::number(gap.units, 2) : "n/a");
-						row.push_back(gap.found ? CTable::number(gap.pixels, 1) : "n/a");
-						if (gap.found)
-							addGoal(std::string("contact_gap_units_") + (name == ContactWalls[0] ? "near" : "far") + "_mode"
-								+ modeName + "_" + sideLabel, gap.units);
+						CStopwatch watch;
+						runSteppedFrame(plain, EFC_SCENE_ONLY);
+						cost.add(watch.elapsed());
 					}
-					contact.addRow(row);
-					continue;
-				}
-				table.addRow({ label, modeName, sideLabel, std::to_string(result.checkedPixels),
-					percent(result.shimmerPct[ECN_SIDEWAYS]), percent(result.shimmerPct[ECN_YAW]),
-					percent(result.shimmerPct[ECN_FORWARD]), CTable::number(result.meanError, 4),
-					CTable::number(result.edgeError, 3), percent(result.acnePct), CTable::number(result.leakPermille, 1),
-					percent(result.seamPct), percent(result.aliasPct), CTable::number(result.medianSpan, 2),
-					CTable::number(frameTime.wallMs, 1) + " / " + CTable::number(frameTime.cpuMs, 1) });
-				maxAcne = std::max(maxAcne, result.acnePct);
 
-				const std::string suffix = "_mode" + modeName + "_" + sideLabel;
-				if (label + ".xml" == DefaultSceneName)
-				{
-					const int modeIndex = mode == QualityModes[0] ? 0 : 1;
-					if (modeIndex == 0)
-						sides.push_back(side);
-					shimmer[modeIndex].push_back(result.shimmerPct[ECN_SIDEWAYS]);
-					error[modeIndex].push_back(result.meanError);
-					frameCost[modeIndex].push_back(frameTime.cpuMs);
-					addGoal("shimmer_pct" + suffix, result.shimmerPct[ECN_SIDEWAYS]);
-					addGoal("error" + suffix, result.meanError);
-					addGoal("seam_pct" + suffix, result.seamPct);
-					addGoal("frame_cpu_ms" + suffix, frameTime.cpuMs);
-				}
-				for (const char* leakScene : LeakGoalScenes)
-				{
-					if (label + ".xml" == leakScene && quality == shaders::ESQ_POOR)
-						addGoal("leak_permille_" + label + suffix, result.leakPermille);
+					const double side = frames.side;
+					const double tangent = std::tan(camera->getFOV() * 0.5);
+					const double amounts[ECN_COUNT] = { 0.0, NudgeTexels * 2.0 * shaders::NearLightRange * tangent / side,
+						NudgeTexels / side, NudgeTexels * shaders::NearLightRange / side };
+					for (int nudge = ECN_SIDEWAYS; nudge < ECN_COUNT; ++nudge)
+					{
+						CFrameVariant nudged(driver, shaders, camera);
+						nudged.nudgeCamera((ECameraNudge)nudge, amounts[nudge]);
+						runSteppedFrame(nudged, EFC_SCENE_ONLY);
+						frames.nudged[nudge] = nudged.getFrame();
+					}
+					// Darkened maps last: the pass clears only where casters were.
+					CFrameVariant nearDark(driver, shaders, camera);
+					nearDark.darkenMap(shaders::ESMAP_NEAR_SOLID);
+					runSteppedFrame(nearDark, EFC_SCENE_ONLY);
+					frames.nearDark = nearDark.getFrame();
+					CFrameVariant dark(driver, shaders, camera);
+					dark.darkenMap(shaders::ESMAP_NEAR_SOLID);
+					dark.darkenMap(shaders::ESMAP_FAR_SOLID);
+					runSteppedFrame(dark, EFC_SCENE_ONLY);
+					frames.dark = dark.getFrame();
+
+					const SFigures result = figures.measure(frames, off);
+					const SPassTime frameTime = cost.median();
+					const std::string sideLabel = qualityLabel(quality);
+					const std::string modeName = std::to_string((int)mode);
+					if (contactScene)
+					{
+						std::vector<std::string> row = { modeName, sideLabel };
+						for (const char* name : ContactWalls)
+						{
+							const SContactGap gap = measureContactGap(figures, m_pDevice->getSceneManager()->getSceneNodeFromName(name),
+									vector3(light.X, light.Y, light.Z).normalize(), off.width, off.height);
+							row.push_back(gap.found ? CTable::number(gap.units, 2) : "n/a");
+							row.push_back(gap.found ? CTable::number(gap.pixels, 1) : "n/a");
+							if (gap.found)
+								addGoal(std::string("contact_gap_units_") + (name == ContactWalls[0] ? "near" : "far") + "_mode"
+									+ modeName + "_" + sideLabel, gap.units);
+						}
+						contact.addRow(row);
+						continue;
+					}
+					table.addRow({ label, modeName, sideLabel, std::to_string(result.checkedPixels),
+						percent(result.shimmerPct[ECN_SIDEWAYS]), percent(result.shimmerPct[ECN_YAW]),
+						percent(result.shimmerPct[ECN_FORWARD]), CTable::number(result.meanError, 4),
+						CTable::number(result.edgeError, 3), percent(result.acnePct), CTable::number(result.leakPermille, 1),
+						percent(result.seamPct), percent(result.aliasPct), CTable::number(result.medianSpan, 2),
+						CTable::number(frameTime.wallMs, 1) + " / " + CTable::number(frameTime.cpuMs, 1) });
+					// The goal figures stay those of the start views.
+					if (view != 0)
+						continue;
+					maxAcne = std::max(maxAcne, result.acnePct);
+
+					const std::string suffix = "_mode" + modeName + "_" + sideLabel;
+					if (label + ".xml" == DefaultSceneName)
+					{
+						const int modeIndex = mode == QualityModes[0] ? 0 : 1;
+						if (modeIndex == 0)
+							sides.push_back(side);
+						shimmer[modeIndex].push_back(result.shimmerPct[ECN_SIDEWAYS]);
+						error[modeIndex].push_back(result.meanError);
+						frameCost[modeIndex].push_back(frameTime.cpuMs);
+						addGoal("shimmer_pct" + suffix, result.shimmerPct[ECN_SIDEWAYS]);
+						addGoal("error" + suffix, result.meanError);
+						addGoal("seam_pct" + suffix, result.seamPct);
+						addGoal("frame_cpu_ms" + suffix, frameTime.cpuMs);
+					}
+					for (const char* leakScene : LeakGoalScenes)
+					{
+						if (label + ".xml" == leakScene && quality == shaders::ESQ_POOR)
+							addGoal("leak_permille_" + label + suffix, result.leakPermille);
+					}
 				}
 			}
 		}
@@ -208,6 +218,8 @@ void CBench::measureQuality()
 	table.addNote("Error: mean |L - R|, R the ray-traced light; edge error: |L - R| within 2.5 texels of a true edge per edge pixel. "
 			"Acne: truly lit pixels away from edges with L < 0.9. Leak: mean L (per mille) on truly shadowed pixels more than "
 			"half a texel plus 1.5 px from an edge.");
+	table.addNote("A view sets the camera and the light; each is measured in the case's modes and sides. "
+			"The goal figures are the start views'.");
 	table.addNote("Seam: pixels of the near map's blend band (both cascades weighing 0.2 or more) whose near-only and far-only "
 			"light differ by more than 0.1. Alias: pixels where a texel spans more than one pixel. Frame: scene only, medians.");
 	std::printf("\n");

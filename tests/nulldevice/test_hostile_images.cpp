@@ -75,7 +75,12 @@ TEST_P(HostileImage, IsRefusedBeforeAnyAllocation)
 {
 	const SImageCase& c = GetParam();
 	c.write(c.file);
+	testing::internal::CaptureStdout();
 	EXPECT_EQ(m_pDriver->getTexture(c.file), nullptr);
+	const std::string log = testing::internal::GetCapturedStdout();
+	// The header's size check refused it, the step before the image's memory
+	// is taken; not a decode that failed later, nor a missing loader.
+	EXPECT_NE(log.find("refused as broken (Image size out of range"), std::string::npos) << log;
 	EXPECT_NE(m_pDriver->getTexture("data/textures/spheretexture.png"), nullptr) << "a good image still loads";
 	std::remove(c.file);
 }

@@ -264,14 +264,16 @@ TEST(BenchCompare, AnUnchangedRevisionIsTheSameEverywhereAndAnEditIsSeen)
 
 	SStart inRoot;
 	inRoot.folder = root.string();
-	std::vector<std::string> options = { "--compare", "HEAD", "--out", "unchanged" };
+	// The start view and the first of the scene's saved views.
+	std::vector<std::string> options = { "--compare", "HEAD", "--out", "unchanged", "--views", "start,1" };
 	options.insert(options.end(), SmallComparison.begin(), SmallComparison.end());
 	const SRun same = runProgram(benchCommand(options), inRoot);
 	ASSERT_EQ(same.status, 0) << same.err;
 	EXPECT_EQ(same.out.compare(0, 6 + root.string().size(), "data: " + root.string()), 0) << same.out;
 	const std::vector<std::string> lines = linesStartingWith(same.out, "compare ");
-	// Seven quality figures but the contact gap, three costs, two of the picture.
-	EXPECT_EQ(lines.size(), 6u + 3u + 2u);
+	// Per view seven quality figures but the contact gap, three costs, two of the picture.
+	EXPECT_EQ(lines.size(), 2u * (6u + 3u + 2u));
+	EXPECT_EQ(linesStartingWith(same.out, "compare error four_obstacles@1 1 512 ").size(), 1u) << same.out;
 	for (const std::string& line : lines)
 	{
 		if (line.find("_cpu_ms") == std::string::npos)
@@ -287,7 +289,7 @@ TEST(BenchCompare, AnUnchangedRevisionIsTheSameEverywhereAndAnEditIsSeen)
 	const fs::path baseline = fs::path(testWorkingDirectory()) / "biased";
 	fs::create_directories(baseline);
 	writeFile(baseline / SceneFragment, withDoubleBias(shipped));
-	options = { "--compare", baseline.string(), "--out", "biased", "--fail-on-worse" };
+	options = { "--compare", baseline.string(), "--out", "biased", "--fail-on-worse", "--views", "start" };
 	options.insert(options.end(), SmallComparison.begin(), SmallComparison.end());
 	const SRun edited = runProgram(benchCommand(options), inRoot);
 	EXPECT_EQ(edited.status, 3) << edited.err;

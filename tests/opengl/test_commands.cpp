@@ -120,7 +120,6 @@ TEST_F(Commands, EachCommandIsAnsweredAndOneThatFailsChangesNothing)
 		{ "viewer on", "ok viewer on", [](Bench& b) { return b.getShadowMapView()->isVisible(); } },
 		{ "viewer off", "ok viewer off", [](Bench& b) { return !b.getShadowMapView()->isVisible(); } },
 		{ "tuning on", "ok tuning on", [](Bench& b) { return b.getTuningPanel().isVisible(); } },
-		{ "view 1", "error view: not available...", nullptr },
 		{ "measure", "ok measure error 0.0...", [](Bench& b) {
 			return b.getErrorView() && b.getErrorView()->getState() == CErrorView::EEVS_CURRENT; } },
 		{ "save-map 0 map.png", "ok save-map shadow_rtt map.png", [](Bench&) { return fs::is_regular_file("map.png"); } },
@@ -135,6 +134,10 @@ TEST_F(Commands, EachCommandIsAnsweredAndOneThatFailsChangesNothing)
 		{ "scene nope", "error scene: no scene file data/scenes/nope.xml", nullptr },
 		{ "scene ../scenes/long_track", "error scene: ...", nullptr },
 		{ "scene long_track", "ok scene long_track", nullptr },
+		// A saved view sets camera, light, mode and quality: last, so the cases before keep theirs.
+		{ "view 1", "ok view 1 (...", [](Bench& b) { return b.getViewIndex() == 1; } },
+		{ "view 99", "error view: give a view from 0 (the start view) to ...", [](Bench& b) { return b.getViewIndex() == 1; } },
+		{ "view 0", "ok view 0 (start view)", [](Bench& b) { return b.getViewIndex() == 0; } },
 		{ "bogus 1 2", "error unknown command: bogus 1 2", nullptr },
 		{ std::string(MaxCommandLineLength + 1, 'x'), "error line too long: more than 4096 bytes", nullptr },
 	};

@@ -60,8 +60,10 @@ void paintPattern(video::IVideoDriver* driver, video::ITexture* texture)
 	orbelix::engine::beginScene(driver, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH, Black, 1.0f, 0,
 			video::SExposedVideoData(), 0);
 	orbelix::engine::setRenderTarget(driver, texture, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH, Black, 1.0f, 0);
-	driver->draw2DRectangle(Red, core::recti(0, 0, 512, 256));
-	driver->draw2DRectangle(Blue, core::recti(768, 512, 1024, 1024));
+	const s32 w = texture->getSize().Width;
+	const s32 h = texture->getSize().Height;
+	driver->draw2DRectangle(Red, core::recti(0, 0, w / 2, h / 4));
+	driver->draw2DRectangle(Blue, core::recti(w * 3 / 4, h / 2, w, h));
 	orbelix::engine::setRenderTarget(driver, 0, orbelix::engine::ECBF_COLOR | orbelix::engine::ECBF_DEPTH, Black, 1.0f, 0);
 	driver->endScene();
 }
@@ -86,7 +88,22 @@ u32 countSaveLeftovers()
 }
 }
 
-TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
+namespace
+{
+//! Pixels of the saved file that differ from the texture.
+u32 countDifferingFromSaved(video::IVideoDriver* driver, video::ITexture* texture, video::IImage* saved)
+{
+	const SPixels target = readTexture(driver, texture);
+	EXPECT_EQ(saved->getDimension(), core::dimension2du(target.width, target.height));
+	u32 differing = 0;
+	for (u32 y = 0; y < target.height && y < saved->getDimension().Height; ++y)
+		for (u32 x = 0; x < target.width && x < saved->getDimension().Width; ++x)
+			differing += saved->getPixel(x, y).color != target.at(x, y).color;
+	return differing;
+}
+}
+
+TEST_F(OpenGLTest, SaveTextureWritesTheShownMapAndLightPerspectiveAsPng)
 {
 	COrbelixShaderTest bench(m_pDevice);
 	ASSERT_TRUE(bench.run());
@@ -96,29 +113,33 @@ TEST_F(OpenGLTest, SaveTextureWritesTheLightPerspectiveAsPng)
 	EXPECT_EQ(lightView->getName().getPath(), "LightCameraRTT");
 	EXPECT_EQ(bench.getLightViewFar()->getName().getPath(), "LightCameraRTTFar");
 
-	// No frame runs between the events, so the pattern is what gets saved.
+	// No frame runs between the events, so the pattern on the shown map is
+	// what gets saved, the right way up.
+	video::ITexture* map = bench.getShaders()->getShadowMap(orbelix::shaders::ESMAP_NEAR_SOLID);
+	paintPattern(m_pDriver, map);
+	clickButton(m_pDevice, "save_rtt");
+	video::IImage* saved = m_pDriver->createImageFromFile("shadow_rtt.png");
+	ASSERT_NE(saved, nullptr);
+	const u32 side = map->getSize().Width;
+	EXPECT_EQ(saved->getPixel(side / 10, side / 10), Red);
+	EXPECT_EQ(saved->getPixel(side * 9 / 10, side * 9 / 10), Blue);
+	EXPECT_EQ(saved->getPixel(side * 9 / 10, side / 10), Black);
+	EXPECT_EQ(saved->getPixel(side / 10, side * 9 / 10), Black);
+	EXPECT_EQ(countDifferingFromSaved(m_pDriver, map, saved), 0u);
+	saved->drop();
+
+	// A light view is drawn for its save: the file is the view, not the
+	// pattern the texture held.
 	paintPattern(m_pDriver, lightView);
 	chooseComboItem(m_pDevice, "shadowmap", LightPerspective);
 	ASSERT_TRUE(preview(m_pDevice, "lightview")->isVisible());
 	testing::internal::CaptureStdout();
 	clickButton(m_pDevice, "save_rtt");
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Saved shadow_rtt.png: Light Perspective, 1024 x 1024\n");
-
-	video::IImage* saved = m_pDriver->createImageFromFile("shadow_rtt.png");
+	saved = m_pDriver->createImageFromFile("shadow_rtt.png");
 	ASSERT_NE(saved, nullptr);
-	ASSERT_EQ(saved->getDimension(), core::dimension2du(1024, 1024));
-	EXPECT_EQ(saved->getPixel(100, 100), Red);
-	EXPECT_EQ(saved->getPixel(900, 900), Blue);
-	EXPECT_EQ(saved->getPixel(900, 100), Black);
-	EXPECT_EQ(saved->getPixel(100, 900), Black);
-
-	const SPixels target = readTexture(m_pDriver, lightView);
-	ASSERT_EQ(target.width, 1024u);
-	u32 differing = 0;
-	for (u32 y = 0; y < target.height; ++y)
-		for (u32 x = 0; x < target.width; ++x)
-			differing += saved->getPixel(x, y).color != target.at(x, y).color;
-	EXPECT_EQ(differing, 0u);
+	EXPECT_NE(saved->getPixel(100, 100), Red);
+	EXPECT_EQ(countDifferingFromSaved(m_pDriver, lightView, saved), 0u);
 	saved->drop();
 	EXPECT_EQ(countSaveLeftovers(), 0u);
 	std::filesystem::remove("shadow_rtt.png");

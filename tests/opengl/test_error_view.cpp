@@ -337,7 +337,10 @@ TEST_F(ErrorViewTest, F9ShowsTheCostOfTheFrameStepsAndF9AgainHidesIt)
 		double cpu = -1.0, wall = -1.0;
 		EXPECT_EQ(std::swscanf(line.c_str() + at + std::wcslen(step), L"%lf / %lf", &cpu, &wall), 2) << step;
 		EXPECT_GE(cpu, 0.0);
-		EXPECT_GT(wall, 0.0);
+		EXPECT_GE(wall, 0.0);
+		// The main draw always draws the scene; a step may take less than the 0.05 ms shown as 0.0.
+		if (std::wstring(step) == L"main draw ")
+			EXPECT_GT(wall, 0.0);
 	}
 
 	postKeyStroke(m_pDevice, KEY_F9);

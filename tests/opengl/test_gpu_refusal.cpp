@@ -72,7 +72,17 @@ const f32 NoShadowRatio = 0.9f;
 //! The largest side a driver of this kind takes, and the quality beyond it.
 const GLsizei SmallDriverMaximum = 8192;
 const s32 QualityItemTop = ESQ_TOP;
+const s32 QualityItemHigh = ESQ_HIGH;
+const s32 QualityItemHiMid = ESQ_HIMID;
 const s32 QualityItemLoMid = ESQ_LOMID;
+const s32 QualityItemLow = ESQ_LOW;
+
+//! The last line of a text, with its line feed.
+std::string lastLine(const std::string& text)
+{
+	const size_t end = text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+	return end == std::string::npos ? text : text.substr(end + 1);
+}
 
 class GpuRefusal : public OpenGLTest
 {
@@ -143,37 +153,99 @@ protected:
 };
 }
 
-TEST_F(GpuRefusal, TheBenchDrawsWithoutRefusedMapsAndRecoversOnTheNextQuality)
+TEST_F(GpuRefusal, ARefusedSideIsSaidAndTheSideBeforeItKept)
 {
 	f32 share = 0, lit = 0;
 	drawFrame(share, lit);
 	ASSERT_LT(share, ShadowRatio) << "the box casts a shadow with maps the driver gives";
-	const f32 litWithMaps = lit;
+	video::ITexture* before = m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID);
+	ASSERT_NE(before, nullptr);
 
 	{
 		CTextureSizeRefusal smallDriver(SmallDriverMaximum);
+		testing::internal::CaptureStdout();
 		ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemTop));
-		EXPECT_TRUE(allMapsMissing());
-		EXPECT_EQ(shownPreview(), nullptr) << "the preview lets go of the removed map";
-		drawFrame(share, lit);
-		EXPECT_GT(share, NoShadowRatio) << "no shadow from maps that do not exist";
-		EXPECT_GT(lit, NoShadowRatio * litWithMaps) << "the ground is lit as before";
+		// After the engine's own log of the refusal, one line of ours.
+		const std::string said = lastLine(testing::internal::GetCapturedStdout());
+		EXPECT_EQ(said, "The 16384 x 16384 shadow maps could not be made (the driver refused them or memory ran out): "
+				"2048 x 2048 kept\n");
 
-		// A scene loaded meanwhile runs its shadow pass with no maps too.
+		// The side before is made again and the panel shows it.
+		EXPECT_EQ(m_pBench->getShaders()->getShadowQuality(), ESQ_LOMID);
+		EXPECT_EQ(m_pBench->getShadowQuality(), QualityItemLoMid);
+		gui::IGUIComboBox* qualities = static_cast<gui::IGUIComboBox*>(
+				findPanelElement(m_pDevice, "shadowquality", gui::EGUIET_COMBO_BOX));
+		EXPECT_EQ(qualities->getSelected(), QualityItemLoMid);
+		for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		{
+			video::ITexture* texture = m_pBench->getShaders()->getShadowMap((EShadowMap)map);
+			ASSERT_NE(texture, nullptr) << "map " << map;
+			EXPECT_EQ(texture->getSize(), core::dimension2du(2048, 2048));
+		}
+		EXPECT_EQ(shownPreview(), m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
+		gui::IGUIElement* note = findPanelElement(m_pDevice, "mapnote", gui::EGUIET_STATIC_TEXT);
+		ASSERT_NE(note, nullptr);
+		EXPECT_TRUE(note->isVisible());
+		EXPECT_EQ(std::string(core::stringc(note->getText()).c_str()) + "\n", said);
+
+		drawFrame(share, lit);
+		EXPECT_LT(share, ShadowRatio) << "the shadow stays";
+
+		// A scene loaded meanwhile has its shadows too.
 		COrbelixShaderTestProbe::reloadScene(*m_pBench, BoxOverGround);
 		placeViewer();
 		drawFrame(share, lit);
-		EXPECT_GT(share, NoShadowRatio);
+		EXPECT_LT(share, ShadowRatio);
+	}
 
-		ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemLoMid));
-	}
-	for (s32 map = 0; map < ESMAP_COUNT; ++map)
-	{
-		video::ITexture* texture = m_pBench->getShaders()->getShadowMap((EShadowMap)map);
-		ASSERT_NE(texture, nullptr) << "map " << map;
-		EXPECT_EQ(texture->getSize(), core::dimension2du(2048, 2048));
-	}
-	EXPECT_EQ(shownPreview(), m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
+	// A side that can be made takes the line away.
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemLow));
+	EXPECT_EQ(m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID)->getSize(), core::dimension2du(1024, 1024));
+	EXPECT_FALSE(findPanelElement(m_pDevice, "mapnote", gui::EGUIET_STATIC_TEXT)->isVisible());
 	drawFrame(share, lit);
-	EXPECT_LT(share, ShadowRatio) << "the shadow is back";
+	EXPECT_LT(share, ShadowRatio);
+}
+
+TEST_F(GpuRefusal, AQualityChosenInOffIsMadeWhenLeavingOffOrTheLastSideMadeKept)
+{
+	// In Off a quality change makes no maps; leaving Off makes them, and
+	// refused there, the last side that was made comes back.
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "rendershadows", ESM_OFF));
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemHigh));
+	EXPECT_TRUE(allMapsMissing());
+	{
+		CTextureSizeRefusal smallDriver(SmallDriverMaximum / 2);
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(choosePanelItem(m_pDevice, "rendershadows", ESM_SOLID));
+		EXPECT_EQ(lastLine(testing::internal::GetCapturedStdout()), "The 8192 x 8192 shadow maps could not be made (the "
+				"driver refused them or memory ran out): 2048 x 2048 kept\n");
+	}
+	EXPECT_EQ(m_pBench->getShadowQuality(), QualityItemLoMid);
+	ASSERT_NE(m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID), nullptr);
+	EXPECT_EQ(m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID)->getSize(), core::dimension2du(2048, 2048));
+	EXPECT_EQ(shownPreview(), m_pBench->getShaders()->getShadowMap(ESMAP_NEAR_SOLID));
+	f32 share = 0, lit = 0;
+	drawFrame(share, lit);
+	EXPECT_LT(share, ShadowRatio) << "the shadow is there";
+}
+
+TEST_F(OpenGLTest, MapsRefusedFromTheStartLeaveNoSideToKeep)
+{
+	// Refused from the start, there is no side to go back to: the scene is
+	// drawn without maps, and the panel keeps the quality chosen.
+	CTextureSizeRefusal smallDriver(1024);
+	CNoWaitClock clock;
+	testing::internal::CaptureStdout();
+	COrbelixShaderTest bench(m_pDevice, &clock);
+	testing::internal::GetCapturedStdout();
+	for (s32 map = 0; map < ESMAP_COUNT; ++map)
+		EXPECT_EQ(bench.getShaders()->getShadowMap((EShadowMap)map), nullptr) << "map " << map;
+
+	testing::internal::CaptureStdout();
+	ASSERT_TRUE(choosePanelItem(m_pDevice, "shadowquality", QualityItemHiMid));
+	EXPECT_EQ(lastLine(testing::internal::GetCapturedStdout()), "The 4096 x 4096 shadow maps could not be made (the driver "
+			"refused them or memory ran out): shadows drawn without them\n");
+	EXPECT_EQ(bench.getShadowQuality(), QualityItemHiMid);
+	EXPECT_EQ(bench.getShaders()->getShadowMap(ESMAP_NEAR_SOLID), nullptr);
+	EXPECT_TRUE(bench.run());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "COrbelixShaderTestProbe.h"
 #include "COrbelixShaders.h"
 #include "OrbelixEngine.h"
+#include "PanelTexts.h"
 #include "TestDevices.h"
 #include "TestPanelInput.h"
 #include "TestPixels.h"
@@ -223,16 +225,18 @@ TEST_F(LightViewTest, CratesAndMarblesHaveTheirOwnColoursInBothLightViews)
 		struct SView
 		{
 			const c8* name;
+			s32 item;
 			scene::ICameraSceneNode* camera;
 			video::ITexture* texture;
 		};
 		const SView views[] = {
-			{ "near", m_pBench->getShaders()->getLightCameraNear(), m_pBench->getLightViewNear() },
-			{ "far", m_pBench->getShaders()->getLightCameraFar(), m_pBench->getLightViewFar() },
+			{ "near", NearLightViewItem, m_pBench->getShaders()->getLightCameraNear(), m_pBench->getLightViewNear() },
+			{ "far", FarLightViewItem, m_pBench->getShaders()->getLightCameraFar(), m_pBench->getLightViewFar() },
 		};
 		for (const SView& view : views)
 		{
 			SCOPED_TRACE(view.name);
+			chooseComboItem(m_pDevice, "shadowmap", view.item);
 			SPixels mapsOn, mapsOff;
 			drawReferences(view.camera, mapsOn, mapsOff);
 			ASSERT_TRUE(m_pBench->run());
@@ -273,6 +277,7 @@ TEST_F(LightViewTest, TheFirstFrameAfterAReloadShowsTheOwnColoursToo)
 	// which the first frame's views are drawn. From there the crates are a
 	// few pixels wide: the ground shows it.
 	const core::vector3df groundPoints[] = { core::vector3df(100, 0, 100), core::vector3df(-100, 0, -100) };
+	chooseComboItem(m_pDevice, "shadowmap", NearLightViewItem);
 	for (EShadowMode mode : { ESM_SOLID, ESM_TRANSPARENT_COLOR })
 	{
 		SCOPED_TRACE("mode " + std::to_string(mode));
@@ -304,6 +309,7 @@ TEST_F(OpenGLTest, MarblesOfTheDefaultSceneAreLitInTheNearLightView)
 	// scene without lights.
 	CNoWaitClock clock;
 	COrbelixShaderTest bench(m_pDevice, &clock);
+	chooseComboItem(m_pDevice, "shadowmap", NearLightViewItem);
 	for (int i = 0; i < 3; ++i)
 		ASSERT_TRUE(bench.run());
 	scene::ICameraSceneNode* lightCamera = bench.getShaders()->getLightCameraNear();
@@ -354,4 +360,85 @@ TEST_F(LightViewTest, TheWindowBehindTheSceneIsBlackInEveryMode)
 		EXPECT_EQ(window.at(window.width / 2, window.height / 2), Black);
 		EXPECT_EQ(window.at(window.width * 3 / 4, window.height / 4), Black);
 	}
+}
+
+namespace
+{
+const video::SColor Marker(255, 255, 0, 0);
+
+void paint(video::IVideoDriver* driver, video::ITexture* texture)
+{
+	orbelix::engine::setRenderTarget(driver, texture, ClearColorDepth, Marker, 1.0f, 0);
+	orbelix::engine::setRenderTarget(driver, 0, orbelix::engine::ECBF_NONE, Black, 1.0f, 0);
+}
+
+bool holdsMarker(video::IVideoDriver* driver, video::ITexture* texture)
+{
+	const SPixels pixels = readTexture(driver, texture);
+	for (const video::SColor& colour : pixels.colors)
+	{
+		if (colour != Marker)
+			return false;
+	}
+	return !pixels.empty();
+}
+}
+
+TEST_F(LightViewTest, EachLightViewIsDrawnOnlyWhileAPreviewOrTheViewerShowsIt)
+{
+	struct SCase
+	{
+		const c8* what;
+		s32 previewItem;
+		//! Opened on this item, then the preview chosen; -1: closed.
+		s32 viewerItem;
+		bool nearDrawn;
+		bool farDrawn;
+	};
+	const SCase cases[] = {
+		{ "a map in the preview", 0, -1, false, false },
+		{ "the near view in the preview", NearLightViewItem, -1, true, false },
+		{ "the far view in the preview", FarLightViewItem, -1, false, true },
+		{ "the viewer on the near view", 0, NearLightViewItem, true, false },
+		{ "the viewer on the far view, the near one in the preview", NearLightViewItem, FarLightViewItem, true, true },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		if (c.viewerItem >= 0)
+		{
+			chooseComboItem(m_pDevice, "shadowmap", c.viewerItem);
+			clickButton(m_pDevice, "view_rtt");
+		}
+		chooseComboItem(m_pDevice, "shadowmap", c.previewItem);
+		paint(m_pDriver, m_pBench->getLightViewNear());
+		paint(m_pDriver, m_pBench->getLightViewFar());
+		ASSERT_TRUE(m_pBench->run());
+		EXPECT_EQ(!holdsMarker(m_pDriver, m_pBench->getLightViewNear()), c.nearDrawn);
+		EXPECT_EQ(!holdsMarker(m_pDriver, m_pBench->getLightViewFar()), c.farDrawn);
+		if (c.viewerItem >= 0)
+			clickButton(m_pDevice, "view_rtt");
+	}
+}
+
+TEST_F(LightViewTest, SaveTextureDrawsTheShownLightViewAfresh)
+{
+	chooseComboItem(m_pDevice, "shadowmap", FarLightViewItem);
+	for (int i = 0; i < 2; ++i)
+		ASSERT_TRUE(m_pBench->run());
+	video::ITexture* view = m_pBench->getLightViewFar();
+	const SPixels drawn = readTexture(m_pDriver, view);
+	paint(m_pDriver, view);
+
+	clickButton(m_pDevice, "save_rtt");
+	video::IImage* saved = m_pDriver->createImageFromFile("shadow_rtt.png");
+	ASSERT_NE(saved, nullptr);
+	ASSERT_EQ(saved->getDimension(), core::dimension2du(drawn.width, drawn.height));
+	u32 differing = 0;
+	for (u32 y = 0; y < drawn.height; ++y)
+		for (u32 x = 0; x < drawn.width; ++x)
+			differing += saved->getPixel(x, y).color != drawn.at(x, y).color;
+	EXPECT_EQ(differing, 0u) << "the saved view is the view the frames drew, not what the texture held";
+	saved->drop();
+	std::filesystem::remove("shadow_rtt.png");
 }

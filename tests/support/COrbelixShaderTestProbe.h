@@ -1,4 +1,5 @@
-// Reaches the bench's private scene-loading steps from tests.
+// Reaches the bench's private scene-loading steps and light views from
+// tests and tools.
 #ifndef ORBELIX_C_ORBELIX_SHADER_TEST_PROBE_H
 #define ORBELIX_C_ORBELIX_SHADER_TEST_PROBE_H
 
@@ -14,6 +15,11 @@ public:
 	static void adjustNodeMaterials(COrbelixShaderTest& bench, orbelix::shaders::COrbelixShaders* shaders, irr::scene::ISceneNode* node)
 	{
 		bench.adjustNodeMaterials(shaders, node);
+	}
+	//! One light view drawn now, as "Save Texture" draws it (3 near, 7 far).
+	static void renderLightView(COrbelixShaderTest& bench, irr::s32 index)
+	{
+		bench.renderLightView(index);
 	}
 };
 

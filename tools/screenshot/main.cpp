@@ -13,6 +13,8 @@
 //   --item K      the "shadowmap" item the preview shows, 0 to 7 (0 the near
 //                 solid map, 3 the near light perspective)
 //   --viewer      opens the large viewer on that item
+//   --view N      steps to the scene's saved view N with F7, as a user would
+//                 (its mode replaces MODE)
 //   --overlay N   presses F2 (N = 1, the cascades) or F3 (N = 2, the texel
 //                 density) as a user would
 //   --root DIR    works in DIR, which holds data/ (default: the working
@@ -50,6 +52,7 @@ const s32 DefaultShadowMode = 3;
 const s32 LastShadowMode = 3;
 const s32 LastItem = 7;
 const s32 LastOverlay = 2;
+const s32 LastView = 999;
 //! The key of each overlay (index: the overlay less one).
 const EKEY_CODE OverlayKeys[] = { KEY_F2, KEY_F3 };
 
@@ -63,6 +66,7 @@ struct SShot
 	bool viewer = false;
 	const char* root = ".";
 	s32 overlay = 0;
+	s32 view = 0;
 };
 
 bool parseNumber(const char* text, s32 last, s32& number)
@@ -94,6 +98,11 @@ bool parseArguments(int argc, char** argv, SShot& shot)
 		else if (std::strcmp(arg, "--overlay") == 0 && hasValue)
 		{
 			if (!parseNumber(argv[++i], LastOverlay, shot.overlay))
+				return false;
+		}
+		else if (std::strcmp(arg, "--view") == 0 && hasValue)
+		{
+			if (!parseNumber(argv[++i], LastView, shot.view))
 				return false;
 		}
 		else if (std::strcmp(arg, "--root") == 0 && hasValue)
@@ -190,7 +199,7 @@ int main(int argc, char** argv)
 	SShot shot;
 	if (!parseArguments(argc, argv, shot))
 	{
-		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--overlay 1-2] [--root DIR]\n", argv[0]);
+		std::fprintf(stderr, "usage: %s OUTPUT.png [MODE 0-3, default 3] [--scene NAME] [--item 0-7] [--viewer] [--overlay 1-2] [--view N] [--root DIR]\n", argv[0]);
 		return 1;
 	}
 	std::error_code error;
@@ -229,6 +238,14 @@ int main(int argc, char** argv)
 			pressButton(gui, "view_rtt");
 		if (shot.overlay > 0)
 			pressKey(device, OverlayKeys[shot.overlay - 1]);
+		for (s32 i = 0; i < shot.view; ++i)
+			pressKey(device, KEY_F7);
+		if (shot.view > 0 && (s32)bench.getViewIndex() != shot.view)
+		{
+			std::fprintf(stderr, "no view %d in the scene's views file\n", shot.view);
+			device->drop();
+			return 1;
+		}
 
 		int frame = 0;
 		bench.setBeforeEndScene([&]()

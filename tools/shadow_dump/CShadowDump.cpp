@@ -9,6 +9,7 @@
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
 #include "OutputFiles.h"
+#include "PanelTexts.h"
 
 using namespace irr;
 using orbelix::shaders::COrbelixShaders;
@@ -121,6 +122,10 @@ bool CShadowDump::dumpMode(COrbelixShaderTest& application, const std::string& p
 		if (map)
 			written = writeMap(map, prefix + "_" + MapNames[i] + ".png");
 	}
+	// With the panel hidden no light view is on screen, so none was drawn:
+	// each is drawn as "Save Texture" draws it.
+	COrbelixShaderTestProbe::renderLightView(application, NearLightViewItem);
+	COrbelixShaderTestProbe::renderLightView(application, FarLightViewItem);
 	video::ITexture* near = application.getLightViewNear();
 	if (written && near)
 		written = writeMap(near, prefix + "_light_view_near.png");
