@@ -15,7 +15,7 @@ const SKeyHelp KeyHelp[] =
 	{ "F1", "show or hide this list" },
 	{ "F2", "cascade overlay on or off" },
 	{ "F3", "texel-density overlay on or off" },
-	{ "F4", "error view against the ray-traced reference: compute, again if stale, off" },
+	{ "F4", "error view against the reference: compute, renew, off" },
 	{ "F5", "build every shader program again from its file" },
 	{ "F6", "save the view into the scene's views file" },
 	{ "F7 / Shift+F7", "next / previous saved view" },
