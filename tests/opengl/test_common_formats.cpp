@@ -25,10 +25,10 @@ namespace
 const char* const CommonFormats = "fixtures/common_formats/common_formats.xml";
 const char* const RefusedFiles = "fixtures/common_formats/refused_files.xml";
 
-//! The blocks stand in a row along z, 30 apart from z = -135, side 10 (the
+//! The blocks stand in a row along z, 20 apart from z = -90, side 10 (the
 //! generator's layout); the light comes from +x, so each shadow lies on -x.
-const f32 RowStart = -135.0f;
-const f32 RowStep = 30.0f;
+const f32 RowStart = -90.0f;
+const f32 RowStep = 20.0f;
 const f32 Side = 10.0f;
 const wchar_t* const LightFromPlusX = L"1, 1, 0";
 const core::vector3df ViewerPosition(-120, 160, 0);

@@ -395,14 +395,14 @@ def scene(nodes):
     return make_scenes.scene_text(nodes).encode()
 
 
-# The blocks stand in a row along z, 30 apart, each with a texture of its
+# The blocks stand in a row along z, 20 apart, each with a texture of its
 # own colour so that a picture tells which one drew.
 COLOURS = {"png": ((230, 230, 40), (150, 150, 20)), "jpg": ((230, 40, 40), (150, 20, 20)),
            "tga": ((40, 230, 40), (20, 150, 20)), "bmp": ((40, 40, 230), (20, 20, 150))}
 BLOCKS = [("obj", "data/objects/box.obj", "png"), ("b3d", None, "jpg"), ("x", None, "tga"), ("3ds", None, "bmp"),
           ("md2", None, "png"), ("ms3d", None, "jpg"), ("irrmesh", None, "tga"), ("ply", None, "bmp"),
           ("stl", None, "png"), ("md3", None, "jpg")]
-ROW_START, ROW_STEP = -135.0, 30.0
+ROW_START, ROW_STEP = -90.0, 20.0
 
 
 def block_position(index):
