@@ -76,9 +76,14 @@ const SCase Cases[] = {
 	{ "ply_face_corner_count_huge.ply", false },
 	{ "ply_index_beyond_vertices.ply", false },
 	{ "ply_header_without_end.ply", false },
+	// The last line may lack its line end.
+	{ "ply_last_line_without_its_end.ply", true },
 	{ "stl_cut_short.stl", false },
 	{ "stl_binary_cut_short.stl", false },
 	{ "stl_triangle_count_huge.stl", false },
+	// A binary file whose header starts as a text file does, as many
+	// programs write it, is binary by its size.
+	{ "stl_binary_header_named_solid.stl", true },
 	{ "md3_cut_short.md3", false },
 	{ "md3_frame_count_huge.md3", false },
 	{ "md3_vertex_count_huge.md3", false },

@@ -508,7 +508,9 @@ def hostile_files():
 
 # Broken files that still load: the part that is there (a picture cut short
 # in its data ends grey; a run past the image's end is cut at it; frames of
-# one name get a joint each).
+# one name get a joint each); and files that were refused though whole (a
+# PLY text whose last line has no line end, a binary STL whose header
+# starts with "solid").
 LOADING_HOSTILE = {
     "x_frame_names_its_parent.x": lambda: b"xof 0303txt 0032\nFrame loop {\n Frame loop {\n  " + x_text()[17:] +
                                           b"\n }\n}\n",
@@ -516,6 +518,8 @@ LOADING_HOSTILE = {
     "tga_run_past_the_image.tga": lambda: tga_rle(checker(*COLOURS["tga"]),
                                                   runs=b"".join(b"\xff\x00\xff\x00" for _ in range(4))),
     "tga_colour_index_beyond_map.tga": lambda: tga_mapped(checker(*COLOURS["tga"]), list(COLOURS["tga"]), 100),
+    "ply_last_line_without_its_end.ply": lambda: ply()[:-1],
+    "stl_binary_header_named_solid.stl": lambda: stl(binary=True, header=b"solid block"),
 }
 
 
