@@ -5,7 +5,7 @@
 # target's corpus grows from run to run outside the repository. Prints
 # executions and findings per target.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj b3d x 3ds md2 ms3d irrmesh png jpg
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   targets: obj b3d x 3ds md2 ms3d irrmesh ply stl md3 png jpg
 #                                           tga bmp scene font (all)
 #   ORBELIX_FUZZ_DIR   corpus and findings (default ~/.cache/orbelix/fuzz)
 set -euo pipefail

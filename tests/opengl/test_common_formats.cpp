@@ -25,10 +25,10 @@ namespace
 const char* const CommonFormats = "fixtures/common_formats/common_formats.xml";
 const char* const RefusedFiles = "fixtures/common_formats/refused_files.xml";
 
-//! The blocks stand in a row along z, 30 apart from z = -90, side 10 (the
+//! The blocks stand in a row along z, 20 apart from z = -90, side 10 (the
 //! generator's layout); the light comes from +x, so each shadow lies on -x.
 const f32 RowStart = -90.0f;
-const f32 RowStep = 30.0f;
+const f32 RowStep = 20.0f;
 const f32 Side = 10.0f;
 const wchar_t* const LightFromPlusX = L"1, 1, 0";
 const core::vector3df ViewerPosition(-120, 160, 0);
@@ -81,11 +81,12 @@ struct SBlock
 	int colour;
 };
 
-//! In the scene's order: OBJ, B3D, X, 3DS, MD2, MS3D, .irrmesh, textured
-//! PNG, JPG, TGA, BMP, PNG, JPG, TGA.
+//! In the scene's order: OBJ, B3D, X, 3DS, MD2, MS3D, .irrmesh, PLY, STL, MD3,
+//! textured PNG, JPG, TGA, BMP, PNG, JPG, TGA, BMP, PNG, JPG.
 const SBlock Blocks[] = {
 	{ "Block_obj", 3 }, { "Block_b3d", 0 }, { "Block_x", 1 }, { "Block_3ds", 2 },
-	{ "Block_md2", 3 }, { "Block_ms3d", 0 }, { "Block_irrmesh", 1 },
+	{ "Block_md2", 3 }, { "Block_ms3d", 0 }, { "Block_irrmesh", 1 }, { "Block_ply", 2 },
+	{ "Block_stl", 3 }, { "Block_md3", 0 },
 };
 
 bool showsColour(video::SColor c, int colour)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes small files in each mesh and image format the engine is built to
-read besides OBJ (B3D, X, 3DS, MD2, MS3D, .irrmesh; JPG, TGA, BMP, PNG):
+read besides OBJ (B3D, X, 3DS, MD2, MS3D, .irrmesh, PLY, STL, MD3; JPG,
+TGA, BMP, PNG):
 
   tests/fixtures/common_formats/   a block in each mesh format, a texture in
                                    each image format, the scene that places
@@ -18,6 +19,7 @@ format's own axes, so the engine's loader turns it back into the same cube.
 Run from anywhere:  python3 tools/loader_files/make_loader_files.py
 """
 
+import math
 import os
 import struct
 import sys
@@ -194,6 +196,87 @@ def irrmesh(vertex_type="standard", vertex_count=None, indices=None):
             (vertex_type, count, "\n".join(rows), len(indices), " ".join("%d" % i for i in indices))).encode()
 
 
+def ply(binary=False, vertex_count=None, face_lines=None, end_header=True):
+    """The cube as a PLY file, one 4-corner polygon a face. The loader reads
+    PLY's y as its z and z as y, and turns each polygon's winding."""
+    vertices, _ = cube()
+    count = len(vertices) if vertex_count is None else vertex_count
+    header = ["ply", "format %s 1.0" % ("binary_little_endian" if binary else "ascii"),
+              "comment the block of the loader tests",
+              "element vertex %d" % count] + ["property float " + n for n in ("x", "y", "z", "nx", "ny", "nz", "u", "v")]
+    header += ["element face %d" % len(FACES), "property list uchar int vertex_indices"]
+    if end_header:
+        header.append("end_header")
+    rows = [(p[0], p[2], p[1], n[0], n[2], n[1], uv[0], uv[1]) for p, n, uv in vertices]
+    faces = [(4, 4 * f, 4 * f + 1, 4 * f + 2, 4 * f + 3) for f in range(len(FACES))]
+    text = ("\n".join(header) + "\n").encode()
+    if binary:
+        return (text + b"".join(struct.pack("<8f", *r) for r in rows) +
+                b"".join(struct.pack("<B4i", *f) for f in faces))
+    if face_lines is None:
+        face_lines = [" ".join("%d" % i for i in f) for f in faces]
+    body = ["%g %g %g %g %g %g %g %g" % r for r in rows] + face_lines
+    return text + ("\n".join(body) + "\n").encode()
+
+
+def stl(binary=False, triangle_count=None, header=b"block of the loader tests"):
+    """The cube as an STL file, a facet a triangle with the face's normal,
+    no texture coordinates. The loader turns x round and each winding."""
+    vertices, triangles = cube()
+    flip = lambda v: (-v[0], v[1], v[2])
+    facets = [(flip(vertices[t[0]][1]), [flip(vertices[i][0]) for i in reversed(t)]) for t in triangles]
+    if binary:
+        count = len(facets) if triangle_count is None else triangle_count
+        return (header.ljust(80, b" ") + struct.pack("<I", count) +
+                b"".join(struct.pack("<12fH", *n, *c[0], *c[1], *c[2], 0) for n, c in facets))
+    lines = ["solid block"]
+    for n, corners in facets:
+        lines += ["facet normal %g %g %g" % n, " outer loop"]
+        lines += ["  vertex %g %g %g" % c for c in corners]
+        lines += [" endloop", "endfacet"]
+    return ("\n".join(lines + ["endsolid block"]) + "\n").encode()
+
+
+MD3_SCALE = 64.0
+
+
+def md3_normal(n):
+    """Quake 3's latitude and longitude bytes of a normal in world axes (the
+    loader's z is the file's y)."""
+    lng = math.acos(max(-1.0, min(1.0, n[1])))
+    lat = math.atan2(n[2], n[0])
+    step = 2.0 * math.pi / 255.0
+    return int(round(lng / step)) % 256, int(round(lat / step)) % 256
+
+
+def md3(counts=None, triangles=None):
+    """The cube as a Quake 3 MD3 model: one frame, no tags, one surface
+    without a shader. Positions are in 1/64 units, the file's y and z swapped."""
+    vertices, tris = cube()
+    if triangles is None:
+        triangles = tris
+    c = {"frames": 1, "vertices": len(vertices), "triangles": len(triangles)}
+    c.update(counts or {})
+    frame = b"\0" * 56
+    tri_bytes = b"".join(struct.pack("<3i", *t) for t in triangles)
+    st_bytes = b"".join(struct.pack("<2f", *uv) for _, _, uv in vertices)
+    xyz_bytes = b"".join(struct.pack("<3h2B", *(int(round(v * MD3_SCALE)) for v in (p[0], p[2], p[1])), *md3_normal(n))
+                         for p, n, _ in vertices)
+    header_size = 108
+    ofs_triangles = header_size
+    ofs_st = ofs_triangles + len(tri_bytes)
+    ofs_xyz = ofs_st + len(st_bytes)
+    ofs_end = ofs_xyz + len(xyz_bytes)
+    surface = (b"IDP3" + b"block".ljust(68, b"\0") +
+               struct.pack("<4i5i", c["frames"], 0, c["vertices"], c["triangles"],
+                           ofs_triangles, ofs_triangles, ofs_st, ofs_xyz, ofs_end) + tri_bytes + st_bytes + xyz_bytes)
+    frame_start = header_size
+    tag_start = frame_start + len(frame)
+    size = tag_start + len(surface)
+    return (b"IDP3" + struct.pack("<i", 15) + b"block".ljust(68, b"\0") +
+            struct.pack("<8i", c["frames"], 0, 1, 0, frame_start, tag_start, tag_start, size) + frame + surface)
+
+
 # ----------------------------------------------------------- image writers
 
 def checker(colour, dark):
@@ -312,13 +395,14 @@ def scene(nodes):
     return make_scenes.scene_text(nodes).encode()
 
 
-# The blocks stand in a row along z, 30 apart, each with a texture of its
+# The blocks stand in a row along z, 20 apart, each with a texture of its
 # own colour so that a picture tells which one drew.
 COLOURS = {"png": ((230, 230, 40), (150, 150, 20)), "jpg": ((230, 40, 40), (150, 20, 20)),
            "tga": ((40, 230, 40), (20, 150, 20)), "bmp": ((40, 40, 230), (20, 20, 150))}
 BLOCKS = [("obj", "data/objects/box.obj", "png"), ("b3d", None, "jpg"), ("x", None, "tga"), ("3ds", None, "bmp"),
-          ("md2", None, "png"), ("ms3d", None, "jpg"), ("irrmesh", None, "tga")]
-ROW_START, ROW_STEP = -90.0, 30.0
+          ("md2", None, "png"), ("ms3d", None, "jpg"), ("irrmesh", None, "tga"), ("ply", None, "bmp"),
+          ("stl", None, "png"), ("md3", None, "jpg")]
+ROW_START, ROW_STEP = -90.0, 20.0
 
 
 def block_position(index):
@@ -393,6 +477,23 @@ def hostile_files():
         "irrmesh_vertex_count_huge.irrmesh": irrmesh(vertex_count=2000000000),
         "irrmesh_index_beyond_vertices.irrmesh": irrmesh(indices=[0, 1, 99]),
         "irrmesh_unknown_vertex_type.irrmesh": irrmesh(vertex_type="spline"),
+        # PLY: element counts, corner counts, indices, data and header cut
+        "ply_cut_short.ply": cut(ply()),
+        "ply_binary_cut_short.ply": ply(binary=True)[:-7],
+        "ply_vertex_count_huge.ply": ply(vertex_count=2000000000),
+        "ply_vertex_count_negative.ply": ply(vertex_count=-5),
+        "ply_face_corner_count_huge.ply": ply(face_lines=["200000000 0 1 2"] * 6),
+        "ply_index_beyond_vertices.ply": ply(face_lines=["3 0 1 999"] * 6),
+        "ply_header_without_end.ply": ply(end_header=False),
+        # STL: text cut, binary counts
+        "stl_cut_short.stl": cut(stl()),
+        "stl_binary_cut_short.stl": cut(stl(binary=True)),
+        "stl_triangle_count_huge.stl": stl(binary=True, triangle_count=0x7fffffff),
+        # MD3: counts, indices
+        "md3_cut_short.md3": cut(md3()),
+        "md3_frame_count_huge.md3": md3(counts={"frames": 0x7fffffff}),
+        "md3_vertex_count_huge.md3": md3(counts={"vertices": 1000000}),
+        "md3_index_beyond_vertices.md3": md3(triangles=[(0, 1, 500)]),
         # TGA: runs, sizes, colour maps
         "tga_runs_cut_short.tga": tga_rle(checker(*COLOURS["tga"]), runs=b"\xff\x00\x00\xff"),
         "tga_size_huge.tga": tga_header(2, 65535, 65535, 32) + b"\0" * 64 + TGA_FOOTER,
@@ -407,7 +508,9 @@ def hostile_files():
 
 # Broken files that still load: the part that is there (a picture cut short
 # in its data ends grey; a run past the image's end is cut at it; frames of
-# one name get a joint each).
+# one name get a joint each); and files that were refused though whole (a
+# PLY text whose last line has no line end, a binary STL whose header
+# starts with "solid").
 LOADING_HOSTILE = {
     "x_frame_names_its_parent.x": lambda: b"xof 0303txt 0032\nFrame loop {\n Frame loop {\n  " + x_text()[17:] +
                                           b"\n }\n}\n",
@@ -415,6 +518,8 @@ LOADING_HOSTILE = {
     "tga_run_past_the_image.tga": lambda: tga_rle(checker(*COLOURS["tga"]),
                                                   runs=b"".join(b"\xff\x00\xff\x00" for _ in range(4))),
     "tga_colour_index_beyond_map.tga": lambda: tga_mapped(checker(*COLOURS["tga"]), list(COLOURS["tga"]), 100),
+    "ply_last_line_without_its_end.ply": lambda: ply()[:-1],
+    "stl_binary_header_named_solid.stl": lambda: stl(binary=True, header=b"solid block"),
 }
 
 
@@ -427,7 +532,8 @@ def write(folder, name, data):
 
 
 def main():
-    meshes = {"b3d": b3d(), "x": x_text(), "3ds": m3ds(), "md2": md2(), "ms3d": ms3d(), "irrmesh": irrmesh()}
+    meshes = {"b3d": b3d(), "x": x_text(), "3ds": m3ds(), "md2": md2(), "ms3d": ms3d(), "irrmesh": irrmesh(),
+              "ply": ply(), "stl": stl(), "md3": md3()}
     images = {fmt: checker(*COLOURS[fmt]) for fmt in COLOURS}
     textures = {"png": png(images["png"]), "jpg": jpeg(images["jpg"]), "tga": tga_rle(images["tga"]),
                 "bmp": bmp(images["bmp"])}
@@ -446,6 +552,10 @@ def main():
     write(os.path.join(SEEDS_DIR, "tga"), "raw.tga", tga_raw(images["tga"]))
     write(os.path.join(SEEDS_DIR, "tga"), "mapped.tga", tga_mapped(images["tga"], list(COLOURS["tga"])))
     write(os.path.join(SEEDS_DIR, "ms3d"), "joint_comments.ms3d", ms3d(comment_length=7))
+    write(os.path.join(SEEDS_DIR, "ply"), "binary.ply", ply(binary=True))
+    write(os.path.join(SEEDS_DIR, "stl"), "binary.stl", stl(binary=True))
+    # a binary file whose header starts as a text file does
+    write(os.path.join(SEEDS_DIR, "stl"), "binary_named_solid.stl", stl(binary=True, header=b"solid block"))
 
     for name, data in hostile_files().items():
         write(HOSTILE_DIR, name, data)
