@@ -16,7 +16,7 @@ class CRecentStepTimes : public IFrameStepObserver
 {
 public:
 	//! Samples kept per step: a second of frames up to this rate.
-	static const unsigned Capacity = 1024;
+	static constexpr unsigned Capacity = 1024;
 
 	CRecentStepTimes();
 

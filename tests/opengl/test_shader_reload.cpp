@@ -518,7 +518,13 @@ TEST_F(ShaderReload, ARebuildSaysWhatItBuiltAndTheBannerShowsEightLinesAtMost)
 	EXPECT_NE(note.find(L" ms"), std::wstring::npos);
 
 	// An error on each of 30,000 lines: the messages are collected once each.
+	// The address sanitizer's build takes minutes over so many; a tenth
+	// still shows the cap.
+#ifdef __SANITIZE_ADDRESS__
+	const int errorLines = 3000;
+#else
 	const int errorLines = 30000;
+#endif
 	std::string errors = "#version 120\nvoid main()\n{\n";
 	for (int i = 0; i < errorLines; ++i)
 		errors += "\tundeclared" + std::to_string(i) + " = 1.0;\n";
@@ -534,8 +540,8 @@ TEST_F(ShaderReload, ARebuildSaysWhatItBuiltAndTheBannerShowsEightLinesAtMost)
 		frame();
 		longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
 	}
-	std::printf("30000 errors: %.3f s to the banner, %d frames, the longest %.3f s\n",
-			std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count(), frames, longest);
+	std::printf("%d errors: %.3f s to the banner, %d frames, the longest %.3f s\n",
+			errorLines, std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count(), frames, longest);
 	const std::vector<core::stringw>& rows = m_pBench->getShaderMessages();
 	ASSERT_GE(rows.size(), 9u);
 	EXPECT_LE(rows.size(), 8u * 4 + 1) << "eight messages, each wrapped to a few rows, then the count";
