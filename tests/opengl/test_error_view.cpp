@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CErrorView.h"
+#include "CFrameGrab.h"
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaderTestProbe.h"
@@ -92,19 +93,14 @@ protected:
 		m_pFolder->enter();
 		m_pBench.reset(new COrbelixShaderTest(m_pDevice, &m_cClock));
 		// The last thing drawn before the frame is shown, the corner's figures included.
-		m_pBench->setBeforeEndScene([this]() {
-			if (m_bGrab)
-				m_cPixels = readBackBuffer(m_pDriver);
-			m_bGrab = false;
-		});
+		m_cGrab.attach(m_pBench.get(), m_pDriver);
 		COrbelixShaderTestProbe::reloadScene(*m_pBench, fixturePath("error_view/wall_on_ground.xml").c_str());
 		ASSERT_TRUE(m_pBench->run());
 	}
 
 	void TearDown() override
 	{
-		if (m_pBench)
-			m_pBench->setBeforeEndScene(nullptr);
+		m_cGrab.detach();
 		m_pBench.reset();
 		m_pFolder->leave();
 		m_pFolder.reset();
@@ -113,9 +109,7 @@ protected:
 
 	SPixels frame()
 	{
-		m_bGrab = true;
-		EXPECT_TRUE(m_pBench->run());
-		return m_cPixels;
+		return m_cGrab.frame();
 	}
 
 	CErrorView::EState state() const
@@ -215,8 +209,7 @@ protected:
 	CNoWaitClock m_cClock;
 	std::unique_ptr<CScratchDataFolder> m_pFolder;
 	std::unique_ptr<COrbelixShaderTest> m_pBench;
-	bool m_bGrab = false;
-	SPixels m_cPixels;
+	CFrameGrab m_cGrab;
 };
 
 bool isRed(const video::SColor& c)

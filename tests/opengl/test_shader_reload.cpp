@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CFrameGrab.h"
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
@@ -97,16 +98,6 @@ std::string readingUnwrittenVarying(const std::string& fragment)
 	return text.replace(text.rfind(lastWrite), lastWrite.size(), "colour.a + vUnwritten.x);");
 }
 
-//! Largest channel difference between two pictures inside rect.
-u32 largestDifference(const SPixels& a, const SPixels& b, const core::recti& rect)
-{
-	u32 largest = 0;
-	for (s32 y = rect.UpperLeftCorner.Y; y < rect.LowerRightCorner.Y; ++y)
-		for (s32 x = rect.UpperLeftCorner.X; x < rect.LowerRightCorner.X; ++x)
-			largest = std::max(largest, channelDistance(a.at(x, y), b.at(x, y)));
-	return largest;
-}
-
 //! Share of the pixels of rect within 1/255 of colour.
 f32 shareOf(const SPixels& pixels, video::SColor colour, const core::recti& rect)
 {
@@ -146,18 +137,13 @@ protected:
 	{
 		m_pBench.reset(new COrbelixShaderTest(m_pDevice, &m_cClock));
 		// The last thing drawn before the frame is shown, messages included.
-		m_pBench->setBeforeEndScene([this]() {
-			if (m_bGrab)
-				m_cPixels = readBackBuffer(m_pDriver);
-			m_bGrab = false;
-		});
+		m_cGrab.attach(m_pBench.get(), m_pDriver);
 		m_cShipped = frame();
 	}
 
 	void TearDown() override
 	{
-		if (m_pBench)
-			m_pBench->setBeforeEndScene(nullptr);
+		m_cGrab.detach();
 		m_pBench.reset();
 		m_pFolder->leave();
 		m_pFolder.reset();
@@ -166,9 +152,7 @@ protected:
 
 	SPixels frame()
 	{
-		m_bGrab = true;
-		EXPECT_TRUE(m_pBench->run());
-		return m_cPixels;
+		return m_cGrab.frame();
 	}
 
 	//! Frames until done says the picture is there, at most ChangeBound.
@@ -196,8 +180,7 @@ protected:
 	CLeapingClock m_cClock;
 	std::unique_ptr<CScratchDataFolder> m_pFolder;
 	std::unique_ptr<COrbelixShaderTest> m_pBench;
-	bool m_bGrab = false;
-	SPixels m_cPixels;
+	CFrameGrab m_cGrab;
 	SPixels m_cShipped;
 };
 }
@@ -302,15 +285,12 @@ TEST_F(ShaderReload, AProgramThatMakesAFrameFarTooSlowIsReplacedByTheOneBefore)
 	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
 	u32 builds = builder->getBuildCount();
 	bool leaped = false;
-	m_pBench->setBeforeEndScene([&]() {
+	m_cGrab.attach(m_pBench.get(), m_pDriver, [&]() {
 		if (!leaped && builder->getBuildCount() != builds)
 		{
 			m_cClock.leap(std::chrono::milliseconds(3000));
 			leaped = true;
 		}
-		if (m_bGrab)
-			m_cPixels = readBackBuffer(m_pDriver);
-		m_bGrab = false;
 	});
 
 	testing::internal::CaptureStderr();
@@ -695,7 +675,7 @@ TEST_F(ShaderReload, TimeWhileStoppedIsNotAFrameOfTheNewProgram)
 	orbelix::shaders::CShaderProgramBuilder* builder = m_pBench->getShaders()->getProgramBuilder();
 	const u32 builds = builder->getBuildCount();
 	bool stopped = false;
-	m_pBench->setBeforeEndScene([&]() {
+	m_cGrab.attach(m_pBench.get(), m_pDriver, [&]() {
 		if (!stopped && builder->getBuildCount() != builds)
 		{
 			stopped = true;
@@ -710,9 +690,6 @@ TEST_F(ShaderReload, TimeWhileStoppedIsNotAFrameOfTheNewProgram)
 			}
 			raise(SIGSTOP);
 		}
-		if (m_bGrab)
-			m_cPixels = readBackBuffer(m_pDriver);
-		m_bGrab = false;
 	});
 	writeByRename(SceneFragment, ConstantColourFragment);
 	frameUntil([&](const SPixels&) { return stopped; });

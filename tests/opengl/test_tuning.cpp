@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CFrameGrab.h"
 #include "CNoWaitClock.h"
 #include "COrbelixShaderTest.h"
 #include "COrbelixShaders.h"
@@ -57,15 +58,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 	return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-u32 largestDifference(const SPixels& a, const SPixels& b, const core::recti& rect)
-{
-	u32 largest = 0;
-	for (s32 y = rect.UpperLeftCorner.Y; y < rect.LowerRightCorner.Y; ++y)
-		for (s32 x = rect.UpperLeftCorner.X; x < rect.LowerRightCorner.X; ++x)
-			largest = std::max(largest, channelDistance(a.at(x, y), b.at(x, y)));
-	return largest;
-}
-
 class Tuning : public OpenGLTest
 {
 protected:
@@ -76,19 +68,14 @@ protected:
 		fs::copy(buildTimePath(ORBELIX_SOURCE_DIR) + "/data/shaders", m_pFolder->getPath() + "/data/shaders");
 		m_pFolder->enter();
 		m_pBench.reset(new COrbelixShaderTest(m_pDevice, &m_cClock));
-		m_pBench->setBeforeEndScene([this]() {
-			if (m_bGrab)
-				m_cPixels = readBackBuffer(m_pDriver);
-			m_bGrab = false;
-		});
+		m_cGrab.attach(m_pBench.get(), m_pDriver);
 		m_pBench->setCommandAnswers([this](const std::string& answer) { m_aAnswers.push_back(answer); });
 		m_cShipped = frame();
 	}
 
 	void TearDown() override
 	{
-		if (m_pBench)
-			m_pBench->setBeforeEndScene(nullptr);
+		m_cGrab.detach();
 		m_pBench.reset();
 		m_pFolder->leave();
 		m_pFolder.reset();
@@ -97,9 +84,7 @@ protected:
 
 	SPixels frame()
 	{
-		m_bGrab = true;
-		EXPECT_TRUE(m_pBench->run());
-		return m_cPixels;
+		return m_cGrab.frame();
 	}
 
 	SPixels frameUntil(const std::function<bool()>& done)
@@ -131,8 +116,7 @@ protected:
 	CNoWaitClock m_cClock;
 	std::unique_ptr<CScratchDataFolder> m_pFolder;
 	std::unique_ptr<COrbelixShaderTest> m_pBench;
-	bool m_bGrab = false;
-	SPixels m_cPixels;
+	CFrameGrab m_cGrab;
 	SPixels m_cShipped;
 	std::vector<std::string> m_aAnswers;
 };

@@ -19,6 +19,15 @@ u32 channelDistance(video::SColor a, video::SColor b)
 		(u32)std::abs((s32)a.getGreen() - (s32)b.getGreen()), (u32)std::abs((s32)a.getBlue() - (s32)b.getBlue()) });
 }
 
+u32 largestDifference(const SPixels& a, const SPixels& b, const core::recti& rect)
+{
+	u32 largest = 0;
+	for (s32 y = rect.UpperLeftCorner.Y; y < rect.LowerRightCorner.Y; ++y)
+		for (s32 x = rect.UpperLeftCorner.X; x < rect.LowerRightCorner.X; ++x)
+			largest = std::max(largest, channelDistance(a.at(x, y), b.at(x, y)));
+	return largest;
+}
+
 f32 SPixels::meanLuminance(const core::recti& rect) const
 {
 	f32 sum = 0.0f;

@@ -43,4 +43,7 @@ irr::f32 luminance(irr::video::SColor color);
 //! Largest difference of the red, green and blue channels of two colours.
 irr::u32 channelDistance(irr::video::SColor a, irr::video::SColor b);
 
+//! The largest channelDistance of two frames' pixels within rect.
+irr::u32 largestDifference(const SPixels& a, const SPixels& b, const irr::core::recti& rect);
+
 #endif
